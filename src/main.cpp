@@ -1,0 +1,15 @@
+#include "foundation/globals.h"
+#include "foundation/services.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Kinetra"));
+    window.resize(640, 480);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,12 @@
+#include "model.h"
+
+ProjectState& P()
+{
+    static ProjectState state;
+    return state;
+}
+
+void resetProjectState()
+{
+    P() = ProjectState();
+}

@@ -1,0 +1,6 @@
+#include "testmain.h"
+
+QString testHome()
+{
+    return qEnvironmentVariable("KINETRA_HOME");
+}
