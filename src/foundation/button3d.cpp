@@ -1,0 +1,33 @@
+#include "button3d.h"
+
+#include <QKeyEvent>
+
+Button3D::Button3D(const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent)
+{
+}
+
+void Button3D::setPictures(const QPixmap& picture, const QPixmap& altPicture)
+{
+    m_picture = picture;
+    m_altPicture = altPicture;
+    setIcon(picture.isNull() ? QIcon() : QIcon(picture));
+    if (!picture.isNull())
+        setIconSize(picture.size());
+}
+
+void Button3D::setValue(bool pressed)
+{
+    if (pressed)
+        click();
+}
+
+void Button3D::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested(m_helpContext);
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Calls that go from a lower area of the program to a higher one. The higher area installs its
+// routine at start-up; until then a call does nothing (or answers the value given here).
+#include <QString>
+#include <functional>
+
+struct Hooks {
+    // Main window and editor.
+    std::function<void()> ClearFields;                 // reset the main window for a new project
+    std::function<void(int)> ShowFrame;                // load a frame record into the Effects tab
+    std::function<void(int)> tabMain_Click;            // the tab-change routine
+    std::function<bool(int)> SaveProject;              // save; true when it saved
+    std::function<void(bool)> setOptionsTutorialSwitch; // tick chkOptions(2) on the main window
+    std::function<QString()> projectPath;              // the current project's file, empty when untitled
+    // File manager.
+    std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
+    // Toolbar commands of the later windows.
+    std::function<void()> preview;
+    std::function<void()> openFileManager;
+    std::function<void()> openImageConverter;
+    std::function<void()> openUpload;
+    std::function<void()> checkIt;
+};
+
+Hooks& hooks();
+
+// Calls a hook when it is installed.
+template <typename F, typename... Args>
+void callHook(const F& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
