@@ -3,6 +3,8 @@
 #include "imageconverter/gifblocks.h"
 #include "imageconverter/giftransparency.h"
 
+#include <Magick++.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -433,6 +435,33 @@ private slots:
         } else {
             QVERIFY(s.messages->calls.isEmpty());
         }
+    }
+
+    // The converter's own road: GraphicsMagick writes the 8-bit GIF, the reader takes its table, the
+    // patch makes a colour of it transparent.
+    void patchGraphicsMagickGif()
+    {
+        Scripted s = installScriptedServices();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("written.gif");
+        QImage picture(16, 8, QImage::Format_RGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture.setPixel(x, y, x < 5 ? kRed : x < 11 ? kGrey : kBlue);
+        Magick::InitializeMagick(nullptr);
+        Magick::Image image(16, 8, "BGRP", Magick::CharPixel, picture.constBits());
+        image.magick("GIF");
+        image.write(path.toStdString());
+
+        QByteArray sTableData;
+        QCOMPARE(ReadGifTransparentColour(path, sTableData), QByteArray());
+        QVERIFY(FindPaletteIndex(rgbBytes(kGrey), sTableData) >= 0);
+        QVERIFY(MakeGifTransparent(colourValue(kGrey), path));
+        QVERIFY(s.messages->calls.isEmpty());
+        QCOMPARE(ReadGifTransparentColour(path, sTableData), rgbBytes(kGrey));
+
+        QString why;
+        QVERIFY2(onlyColourTransparent(QImage(path), picture, kGrey, &why), qPrintable(why));
     }
 
     void patchMissingFileShowsTheMessage()
