@@ -329,10 +329,14 @@ private slots:
         Scripted s = installScriptedServices();
         QTemporaryDir dir;
         const QString path = writeFile(dir, original);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        const auto permissions = QFile::permissions(path);
 
         QVERIFY(MakeGifTransparent(colourValue(chosen), path));
         const QByteArray result = readFile(path);
         QCOMPARE(result, expected);
+        // The rewritten file is still readable by whoever could read the saved one.
+        QCOMPARE(QFile::permissions(path), permissions);
         QVERIFY(s.messages->calls.isEmpty());
 
         QImageReader reader(path);
