@@ -47,12 +47,9 @@ void ReplaceInPlace(QString& text, const QString& find, const QString& replaceme
     if (find.isEmpty())
         return;
     BusyWhile busy;
-    const Qt::CaseSensitivity cs = mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    qsizetype p = text.indexOf(find, 0, cs);
-    while (p >= 0) {
-        text = text.left(p) + replacement + text.mid(p + find.size());
-        p = text.indexOf(find, p + replacement.size(), cs);
-    }
+    // One left-to-right pass: each search goes on just after the text put in, so the replacement is
+    // never searched again and occurrences do not overlap.
+    text.replace(find, replacement, mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
 QString ReplaceText(const QString& text, const QString& find, const QString& replacement)
