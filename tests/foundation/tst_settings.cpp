@@ -32,6 +32,8 @@ class TestSettings : public QObject {
     }
 
 private slots:
+    void initTestCase() { qunsetenv(kPasswordKeyVariable); }
+
     void init()
     {
         resetFoundationGlobals();
