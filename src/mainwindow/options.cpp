@@ -7,7 +7,7 @@
 #include "project/model.h"
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QFocusEvent>
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
@@ -29,8 +29,12 @@ void frmMain::connectOptionsTab()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Focus that moves to another control; not the window losing activation or a popup opening.
     if (event->type() == QEvent::FocusOut) {
-        const int index = txtOptions.indexOf(qobject_cast<QLineEdit*>(watched));
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const int index = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                              ? -1
+                              : txtOptions.indexOf(qobject_cast<QLineEdit*>(watched));
         if (index >= 0)
             txtOptions_LostFocus(index);
     }
