@@ -1,22 +1,96 @@
 #include "numbers.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 std::optional<double> ParseNumber(const QString& text)
 {
+    // A leading blank is not part of a number (the number fields give it a message of its own);
+    // trailing blanks are allowed. The locale reads digits, sign, separators and exponent; it also
+    // knows "inf" and "nan", which are no numbers here.
+    if (text.isEmpty() || text.front().isSpace())
+        return std::nullopt;
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    const double v = QLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
+
 bool IsNumeric(const QString& text) { return ParseNumber(text).has_value(); }
+
+// Nearest integer, halves going to the even neighbour, whatever the floating-point rounding mode.
+static double roundHalfEven(double v)
+{
+    const double down = std::floor(v);
+    const double diff = v - down;
+    if (diff < 0.5)
+        return down;
+    if (diff > 0.5)
+        return down + 1;
+    return std::fmod(down, 2.0) == 0 ? down : down + 1;
+}
+
 std::optional<qint16> ToInt16(const QString& text)
 {
     const auto v = ParseNumber(text);
     if (!v)
         return std::nullopt;
-    const double r = std::nearbyint(*v);
+    const double r = roundHalfEven(*v);
     if (r < -32768 || r > 32767)
         return std::nullopt;
     return qint16(r);
 }
-double Val(const QString& text) { return ParseNumber(text).value_or(0); }
+
+double Val(const QString& text)
+{
+    // Blanks, tabs and line ends are passed over anywhere; then an optional sign, digits, a decimal
+    // point "." and an exponent, as far as they read. The text is a stored value, so the point does
+    // not follow the locale.
+    QByteArray number;
+    int i = 0;
+    const int n = int(text.size());
+    auto skip = [&] {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r'))
+            ++i;
+    };
+    auto digits = [&] {
+        int count = 0;
+        for (skip(); i < n && text[i] >= u'0' && text[i] <= u'9'; skip()) {
+            number += char(text[i].unicode());
+            ++i;
+            ++count;
+        }
+        return count;
+    };
+    skip();
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        number += char(text[i++].unicode());
+    int mantissa = digits();
+    skip();
+    if (i < n && text[i] == u'.') {
+        number += '.';
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return 0;
+    skip();
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        const QByteArray keep = number;
+        const int at = i;
+        number += 'e';
+        ++i;
+        skip();
+        if (i < n && (text[i] == u'-' || text[i] == u'+'))
+            number += char(text[i++].unicode());
+        if (digits() == 0) {
+            number = keep;
+            i = at;
+        }
+    }
+    bool ok = false;
+    const double v = QLocale::c().toDouble(QString::fromLatin1(number), &ok);
+    return ok && std::isfinite(v) ? v : 0;
+}

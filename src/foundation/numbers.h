@@ -10,5 +10,5 @@ bool IsNumeric(const QString& text);
 // Conversion to a 16-bit integer: halves round to even; out of range or not a number gives nothing.
 std::optional<qint16> ToInt16(const QString& text);
 // The leading number of a text as far as it reads (blanks inside ignored), 0 when it does not begin
-// with one.
+// with one. Meant for stored values: the decimal point is "." whatever the locale.
 double Val(const QString& text);

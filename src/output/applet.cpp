@@ -1,0 +1,199 @@
+#include "applet.h"
+
+#include "foundation/numbers.h"
+#include "project/effecttable.h"
+#include "project/hooks.h"
+#include "references.h"
+
+#include <QImageReader>
+
+bool gPreviewMode = false;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Text placed into the element keeps every byte but these three, so that a value cannot end its
+// attribute or open a tag of its own.
+QString escaped(const QString& value)
+{
+    if (!value.contains(u'"') && !value.contains(u'<') && !value.contains(u'>'))
+        return value;
+    QString text;
+    text.reserve(value.size() + 16);
+    for (QChar c : value) {
+        if (c == u'"')
+            text += QLatin1String("&quot;");
+        else if (c == u'<')
+            text += QLatin1String("&lt;");
+        else if (c == u'>')
+            text += QLatin1String("&gt;");
+        else
+            text += c;
+    }
+    return text;
+}
+
+void addParam(QString& html, const QString& name, const QString& value)
+{
+    html += QLatin1String("<param name=\"") + name + QLatin1String("\" value=\"") + escaped(value) +
+            QLatin1String("\">") + kCrLf;
+}
+
+bool emptyAfterTrim(const QString& text)
+{
+    for (QChar c : text)
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+// v / 2 as the nearest integer, halves going to the even neighbour.
+qint64 half(qint64 v)
+{
+    if (v % 2 == 0)
+        return v / 2;
+    const qint64 down = (v - 1) / 2; // v is odd: exact
+    return down % 2 == 0 ? down : down + 1;
+}
+
+} // namespace
+
+QSize MeasurePictureSize(const QString& path)
+{
+    if (path.isEmpty())
+        return QSize(0, 0);
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize(0, 0);
+}
+
+std::optional<std::pair<qint64, qint64>> startOffsets(int cell, qint64 a, qint64 b, qint64 w, qint64 h)
+{
+    if (!isValidStartCell(cell))
+        return std::nullopt;
+    // Across: left of the square, its left column, middle, right column, right of it.
+    const qint64 xs[5] = {-w, 0, half(a - w), a - w, a + w};
+    // Down: above the square, its top row, middle, bottom row, below it.
+    const qint64 ys[5] = {-h, 0, half(b - h), b - h, b + h};
+    return std::make_pair(xs[cellColumn(cell)], ys[cellRow(cell)]);
+}
+
+void ComputeStartOffsets(FrameInfo& frame, qint16 appletWidth, qint16 appletHeight, const PictureMeasure& measure)
+{
+    QSize size = measure ? measure(frame.ImageFile) : MeasurePictureSize(frame.ImageFile);
+    if (!size.isValid())
+        size = QSize(0, 0);
+    const auto offsets = startOffsets(frame.StartPos, appletWidth, appletHeight, size.width(), size.height());
+    if (!offsets)
+        return;
+    auto fits = [](qint64 v) { return v >= -32768 && v <= 32767; };
+    if (fits(offsets->first))
+        frame.StartX = qint16(offsets->first);
+    if (fits(offsets->second))
+        frame.StartY = qint16(offsets->second);
+}
+
+AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& context, QVector<FrameInfo>& frames,
+                             int frameCount)
+{
+    AppletOutput out;
+    const PictureMeasure measure = context.measure ? context.measure : PictureMeasure(MeasurePictureSize);
+    auto reference = [&](const QString& path) {
+        return context.previewMode ? MakePreviewReference(path)
+                                   : MakeHtmlReference(path, context.projectPath, context.alwaysAbsolute);
+    };
+
+    // An empty width or height takes the largest picture's and is written back into its field.
+    QString width = fields.width;
+    if (width.isEmpty()) {
+        width = QString::number(context.maxFrameWidth);
+        out.newWidth = width;
+    }
+    QString height = fields.height;
+    if (height.isEmpty()) {
+        height = QString::number(context.maxFrameHeight);
+        out.newHeight = height;
+    }
+    if (frameCount < 0 || frameCount >= frames.size())
+        return out;
+
+    QString html;
+    html.reserve(256 + frameCount * 96);
+    html += QLatin1String("<APPLET ");
+    if (!fields.classFolder.isEmpty())
+        html += QLatin1String("CodeBase=\"") + escaped(reference(fields.classFolder)) + QLatin1String("\" ");
+    html += QLatin1String("Code=\"zel.class\" WIDTH=") + escaped(width) + QLatin1String(" HEIGHT=") +
+            escaped(height) + QLatin1Char('>') + kCrLf;
+
+    addParam(html, QStringLiteral("center"), fields.centerIndex == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!fields.repeat.isEmpty())
+        addParam(html, QStringLiteral("repeat"), fields.repeat);
+    if (!fields.colour.isEmpty())
+        addParam(html, QStringLiteral("bgcolor"), fields.colour);
+    if (!fields.backImage.isEmpty()) {
+        addParam(html, QStringLiteral("bgimage"), reference(fields.backImage));
+        addParam(html, QStringLiteral("tiled"), fields.tiledIndex == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+
+    // The applet's size in pixels, needed as soon as there is a frame.
+    qint16 appletWidth = 0;
+    qint16 appletHeight = 0;
+    if (frameCount > 0) {
+        const auto w = ToInt16(width);
+        const auto h = ToInt16(height);
+        if (!w || !h)
+            return out;
+        appletWidth = *w;
+        appletHeight = *h;
+    }
+
+    const QString sep = QStringLiteral(", ");
+    QString rotateLines;
+    for (int n = 1; n <= frameCount; ++n) {
+        FrameInfo& frame = frames[n];
+        QString value;
+        if (!frame.ImageFile.isEmpty())
+            value += reference(frame.ImageFile) + sep;
+        ComputeStartOffsets(frame, appletWidth, appletHeight, measure);
+        value += QString::number(frame.StartX) + sep + QString::number(frame.StartY) + sep;
+        if (isValidEffect(frame.Effect))
+            value += effectKeyword(frame.Effect) + sep;
+        value += emptyAfterTrim(frame.Speed) ? QStringLiteral("5") : frame.Speed;
+        value += sep + (emptyAfterTrim(frame.Delay) ? QStringLiteral("0") : frame.Delay);
+        if (!emptyAfterTrim(frame.Url))
+            value += sep + frame.Url + sep + fields.targets.value(frame.Target);
+        addParam(html, QStringLiteral("no") + QString::number(n), value);
+        if (frame.Effect == kRotateShrinkEffect || frame.Effect == kRotateGrowEffect)
+            addParam(rotateLines, QStringLiteral("rotate") + QString::number(n),
+                     frame.RotateCount.isEmpty() ? QStringLiteral("0") : frame.RotateCount);
+    }
+    html += rotateLines;
+    html += kCrLf;
+    html += QLatin1String("</APPLET>") + kCrLf;
+    out.html = html;
+    return out;
+}
+
+AppletContext currentAppletContext()
+{
+    AppletContext context;
+    context.maxFrameWidth = P().gMaxFrameWidth;
+    context.maxFrameHeight = P().gMaxFrameHeight;
+    context.previewMode = gPreviewMode;
+    context.projectPath = hooks().projectPath ? hooks().projectPath() : QString();
+    context.alwaysAbsolute = !context.previewMode && AlwaysUseAbsoluteReferences();
+    return context;
+}
+
+AppletOutput BuildAppletHtml(const AppletFields& fields)
+{
+    return BuildAppletHtml(fields, currentAppletContext(), P().animation().Frames, P().gFrameCount);
+}
+
+void ComputeStartOffsets(int frame, qint16 appletWidth, qint16 appletHeight)
+{
+    if (!P().hasFrame(frame) || frame >= P().animation().Frames.size())
+        return;
+    ComputeStartOffsets(P().frame(frame), appletWidth, appletHeight, MeasurePictureSize);
+}

@@ -1,0 +1,121 @@
+#include "testmain.h"
+
+#include "foundation/numbers.h"
+
+#include <QLocale>
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+
+        QTest::newRow("whole") << "C" << "12" << true << 12.0;
+        QTest::newRow("negative") << "C" << "-3" << true << -3.0;
+        QTest::newRow("plus") << "C" << "+7" << true << 7.0;
+        QTest::newRow("decimal") << "C" << "2.5" << true << 2.5;
+        QTest::newRow("exponent") << "C" << "1E2" << true << 100.0;
+        QTest::newRow("exponent sign") << "C" << "1.5e-3" << true << 0.0015;
+        QTest::newRow("grouping") << "C" << "1,234.5" << true << 1234.5;
+        QTest::newRow("trailing blank") << "C" << "12 " << true << 12.0;
+        QTest::newRow("trailing blanks") << "C" << "12   " << true << 12.0;
+        QTest::newRow("leading blank") << "C" << " 12" << false << 0.0;
+        QTest::newRow("blank only") << "C" << " " << false << 0.0;
+        QTest::newRow("empty") << "C" << "" << false << 0.0;
+        QTest::newRow("letters after") << "C" << "12x" << false << 0.0;
+        QTest::newRow("inf") << "C" << "inf" << false << 0.0;
+        QTest::newRow("nan") << "C" << "nan" << false << 0.0;
+        QTest::newRow("hex") << "C" << "0x10" << false << 0.0;
+        QTest::newRow("overflow") << "C" << "1e400" << false << 0.0;
+        QTest::newRow("lone exponent") << "C" << "1e" << false << 0.0;
+        QTest::newRow("two signs") << "C" << "--1" << false << 0.0;
+        QTest::newRow("blank inside") << "C" << "1 2" << false << 0.0;
+        QTest::newRow("de comma") << "de_DE" << "7,5" << true << 7.5;
+        QTest::newRow("de grouping") << "de_DE" << "1.234,5" << true << 1234.5;
+        QTest::newRow("de point is no decimal") << "de_DE" << "7.5" << false << 0.0;
+        QTest::newRow("ar digits") << "ar_EG" << QString::fromUtf8("\u0661\u0662") << true << 12.0;
+    }
+    void parse()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        QLocale::setDefault(QLocale(locale));
+        const auto v = ParseNumber(text);
+        QCOMPARE(v.has_value(), ok);
+        QCOMPARE(IsNumeric(text), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+    }
+
+    void toInt16_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "120" << true << 120;
+        QTest::newRow("half up to even") << "25.5" << true << 26;
+        QTest::newRow("half down to even") << "24.5" << true << 24;
+        QTest::newRow("negative half") << "-2.5" << true << -2;
+        QTest::newRow("above half") << "2.51" << true << 3;
+        QTest::newRow("exponent") << "1e2" << true << 100;
+        QTest::newRow("top") << "32767" << true << 32767;
+        QTest::newRow("top half rounds down") << "32766.5" << true << 32766;
+        QTest::newRow("past top") << "32767.5" << false << 0;
+        QTest::newRow("bottom") << "-32768" << true << -32768;
+        QTest::newRow("bottom half rounds to even") << "-32768.5" << true << -32768;
+        QTest::newRow("past bottom") << "-32769" << false << 0;
+        QTest::newRow("far past") << "40000" << false << 0;
+        QTest::newRow("word") << "wide" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+    }
+    void toInt16()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        const auto v = ToInt16(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(int(*v), value);
+    }
+
+    void val_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("number") << "21" << 21.0;
+        QTest::newRow("leading number") << "21abc" << 21.0;
+        QTest::newRow("blanks inside") << " 1 2 3" << 123.0;
+        QTest::newRow("decimal") << "-2.5x" << -2.5;
+        QTest::newRow("fraction only") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1e2z" << 100.0;
+        QTest::newRow("unfinished exponent") << "3e" << 3.0;
+        QTest::newRow("comma stops") << "1,5" << 1.0;
+        QTest::newRow("word") << "ftp" << 0.0;
+        QTest::newRow("sign alone") << "-" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("no hex") << "&H10" << 0.0;
+    }
+    void val()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(Val(text), value);
+    }
+    void valIgnoresLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(Val("2.5"), 2.5);
+    }
+};
+
+KINETRA_TEST_MAIN(TestNumbers)
+#include "tst_numbers.moc"

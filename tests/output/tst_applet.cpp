@@ -1,0 +1,364 @@
+#include "testmain.h"
+
+#include "output/applet.h"
+#include "project/hooks.h"
+#include "project/model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+
+Q_DECLARE_METATYPE(FrameInfo)
+
+namespace {
+
+const QString kProject = QStringLiteral("/u/Web/Anim.zel");
+
+FrameInfo frame(const QString& file, int effect, int cell, const QString& speed = {}, const QString& delay = {},
+                const QString& url = {}, int target = 0, const QString& rotate = {})
+{
+    FrameInfo f;
+    f.ImageFile = file;
+    f.Effect = qint16(effect);
+    f.StartPos = qint16(cell);
+    f.Speed = speed;
+    f.Delay = delay;
+    f.Url = url;
+    f.Target = qint16(target);
+    f.RotateCount = rotate;
+    return f;
+}
+
+// Picture sizes without files: a missing entry cannot be read.
+AppletContext context(QMap<QString, QSize> sizes = {}, const QString& project = kProject)
+{
+    AppletContext c;
+    c.projectPath = project;
+    c.measure = [sizes](const QString& path) { return sizes.value(path, QSize(0, 0)); };
+    return c;
+}
+
+AppletFields fields(const QString& width, const QString& height)
+{
+    AppletFields f;
+    f.width = width;
+    f.height = height;
+    return f;
+}
+
+} // namespace
+
+class TestApplet : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetProjectState();
+        hooks().projectPath = nullptr;
+        gPreviewMode = false;
+    }
+
+    void noFrames()
+    {
+        QVector<FrameInfo> frames{FrameInfo()};
+        const AppletOutput out = BuildAppletHtml(fields("", ""), context(), frames, 0);
+        QVERIFY(out.html);
+        QCOMPARE(*out.html, QString("<APPLET Code=\"zel.class\" WIDTH=0 HEIGHT=0>\r\n"
+                                    "<param name=\"center\" value=\"true\">\r\n"
+                                    "\r\n"
+                                    "</APPLET>\r\n"));
+        QCOMPARE(out.newWidth, std::optional<QString>("0"));
+        QCOMPARE(out.newHeight, std::optional<QString>("0"));
+
+        // Without frames the size is never converted: any text goes into the first line.
+        const AppletOutput wide = BuildAppletHtml(fields("40000", "80"), context(), frames, 0);
+        QVERIFY(wide.html && wide.html->startsWith("<APPLET Code=\"zel.class\" WIDTH=40000 HEIGHT=80>\r\n"));
+        QVERIFY(!wide.newWidth && !wide.newHeight);
+    }
+
+    void twoFramesWithLinkAndRotate()
+    {
+        AppletFields f = fields("120", "80");
+        f.classFolder = "/u/Web/classes";
+        f.repeat = "3";
+        f.colour = "255,00,00";
+        QVector<FrameInfo> frames{FrameInfo(),
+                                  frame("/u/Web/pics/a.gif", 0, 19, "", "", "news.htm", 1),
+                                  frame("/u/Web/pics/b.gif", 9, 10, "7", "100")};
+        const AppletOutput out = BuildAppletHtml(
+            f, context({{"/u/Web/pics/a.gif", QSize(40, 30)}, {"/u/Web/pics/b.gif", QSize(20, 10)}}), frames, 2);
+        QVERIFY(out.html);
+        QCOMPARE(*out.html, QString("<APPLET CodeBase=\"classes\" Code=\"zel.class\" WIDTH=120 HEIGHT=80>\r\n"
+                                    "<param name=\"center\" value=\"true\">\r\n"
+                                    "<param name=\"repeat\" value=\"3\">\r\n"
+                                    "<param name=\"bgcolor\" value=\"255,00,00\">\r\n"
+                                    "<param name=\"no1\" value=\"pics/a.gif, 160, 25, scrollleft, 5, 0, news.htm, _Blank\">\r\n"
+                                    "<param name=\"no2\" value=\"pics/b.gif, 50, 35, rotatehorzsmall, 7, 100\">\r\n"
+                                    "<param name=\"rotate2\" value=\"0\">\r\n"
+                                    "\r\n"
+                                    "</APPLET>\r\n"));
+        QVERIFY(!out.newWidth && !out.newHeight);
+        QCOMPARE(frames[1].StartX, qint16(160));
+        QCOMPARE(frames[1].StartY, qint16(25));
+        QCOMPARE(frames[2].StartX, qint16(50));
+        QCOMPARE(frames[2].StartY, qint16(35));
+    }
+
+    void rotateLinesFollowTheFrames()
+    {
+        QVector<FrameInfo> frames{FrameInfo(), frame("", 8, 10), frame("", 9, 10), frame("", 10, 10, "", "", "", 0, "3")};
+        const AppletOutput out = BuildAppletHtml(fields("10", "10"), context(), frames, 3);
+        QVERIFY(out.html);
+        QVERIFY(out.html->endsWith("<param name=\"no3\" value=\"5, 5, rotatehorzgrow, 5, 0\">\r\n"
+                                   "<param name=\"rotate2\" value=\"0\">\r\n"
+                                   "<param name=\"rotate3\" value=\"3\">\r\n"
+                                   "\r\n"
+                                   "</APPLET>\r\n"));
+    }
+
+    void backgroundPicture_data()
+    {
+        QTest::addColumn<int>("center");
+        QTest::addColumn<int>("tiled");
+        QTest::addColumn<QString>("centerText");
+        QTest::addColumn<QString>("tiledText");
+        QTest::newRow("tiled") << 0 << 0 << "true" << "true";
+        QTest::newRow("not tiled, no centre") << 1 << 1 << "false" << "false";
+        QTest::newRow("nothing selected") << -1 << -1 << "false" << "false";
+    }
+    void backgroundPicture()
+    {
+        QFETCH(int, center);
+        QFETCH(int, tiled);
+        QFETCH(QString, centerText);
+        QFETCH(QString, tiledText);
+        AppletFields f = fields("", "");
+        f.backImage = "/u/Web/back/tile.gif";
+        f.centerIndex = center;
+        f.tiledIndex = tiled;
+        QVector<FrameInfo> frames{FrameInfo()};
+        AppletContext c = context();
+        c.maxFrameWidth = 64;
+        c.maxFrameHeight = 48;
+        const AppletOutput out = BuildAppletHtml(f, c, frames, 0);
+        QVERIFY(out.html);
+        QCOMPARE(*out.html, "<APPLET Code=\"zel.class\" WIDTH=64 HEIGHT=48>\r\n"
+                            "<param name=\"center\" value=\"" + centerText + "\">\r\n"
+                            "<param name=\"bgimage\" value=\"back/tile.gif\">\r\n"
+                            "<param name=\"tiled\" value=\"" + tiledText + "\">\r\n"
+                            "\r\n"
+                            "</APPLET>\r\n");
+        QCOMPARE(out.newWidth, std::optional<QString>("64"));
+        QCOMPARE(out.newHeight, std::optional<QString>("48"));
+    }
+
+    void frameValue_data()
+    {
+        QTest::addColumn<FrameInfo>("record");
+        QTest::addColumn<QString>("value");
+        // Applet 120 by 80; the picture measures 40 by 30.
+        const QString pic = "/u/Web/a.gif";
+        QTest::newRow("empty speed and delay") << frame(pic, 0, 19) << "a.gif, 160, 25, scrollleft, 5, 0";
+        QTest::newRow("blank speed and delay") << frame(pic, 0, 19, "   ", " ") << "a.gif, 160, 25, scrollleft, 5, 0";
+        QTest::newRow("speed as stored") << frame(pic, 0, 19, " 7 ", "250") << "a.gif, 160, 25, scrollleft,  7 , 250";
+        QTest::newRow("blank link") << frame(pic, 0, 19, "", "", "   ", 2) << "a.gif, 160, 25, scrollleft, 5, 0";
+        QTest::newRow("link and target") << frame(pic, 20, 10, "", "", "http://x.org/a?b=1&c=2", 3)
+                                         << "a.gif, 40, 25, wipedown, 5, 0, http://x.org/a?b=1&c=2, _Parent";
+        QTest::newRow("target outside the list") << frame(pic, 0, 19, "", "", "a.htm", 9) << "a.gif, 160, 25, scrollleft, 5, 0, a.htm, ";
+        QTest::newRow("no picture") << frame("", 0, 19) << "120, 40, scrollleft, 5, 0";
+        QTest::newRow("unreadable picture") << frame("/u/Web/gone.gif", 0, 4) << "gone.gif, 0, 0, scrollleft, 5, 0";
+        QTest::newRow("effect outside the table") << frame(pic, 21, 19) << "a.gif, 160, 25, 5, 0";
+        QTest::newRow("cell outside the grid") << frame(pic, 0, 21) << "a.gif, 0, 0, scrollleft, 5, 0";
+        QTest::newRow("markup escaped") << frame("/u/Web/\"q\".gif", 0, 19, "", "", "a.htm\"><b x=\"", 0)
+                                        << "&quot;q&quot;.gif, 120, 40, scrollleft, 5, 0, a.htm&quot;&gt;&lt;b x=&quot;, _Self";
+    }
+    void frameValue()
+    {
+        QFETCH(FrameInfo, record);
+        QFETCH(QString, value);
+        QVector<FrameInfo> frames{FrameInfo(), record};
+        const AppletOutput out = BuildAppletHtml(fields("120", "80"), context({{"/u/Web/a.gif", QSize(40, 30)}}), frames, 1);
+        QVERIFY(out.html);
+        const QStringList lines = out.html->split("\r\n");
+        QCOMPARE(lines.value(2), "<param name=\"no1\" value=\"" + value + "\">");
+        QCOMPARE(lines.size(), 6); // APPLET, center, no1, empty, </APPLET>, and the text after the last CR LF
+        QCOMPARE(lines.last(), QString());
+    }
+
+    void markupInFieldsEscaped()
+    {
+        AppletFields f = fields("1", "1");
+        f.classFolder = "/u/Web/c\"<l>";
+        f.repeat = "<3>";
+        f.colour = "\"";
+        QVector<FrameInfo> frames{FrameInfo()};
+        const AppletOutput out = BuildAppletHtml(f, context(), frames, 0);
+        QVERIFY(out.html);
+        QCOMPARE(*out.html, QString("<APPLET CodeBase=\"c&quot;&lt;l&gt;\" Code=\"zel.class\" WIDTH=1 HEIGHT=1>\r\n"
+                                    "<param name=\"center\" value=\"true\">\r\n"
+                                    "<param name=\"repeat\" value=\"&lt;3&gt;\">\r\n"
+                                    "<param name=\"bgcolor\" value=\"&quot;\">\r\n"
+                                    "\r\n"
+                                    "</APPLET>\r\n"));
+    }
+
+    void startOffsetExamples_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("centre, half to even") << 10 << 100 << 51 << 40 << 30 << 30 << 10;
+        QTest::newRow("new frame's cell") << 19 << 120 << 80 << 40 << 30 << 160 << 25;
+        QTest::newRow("half up to even") << 10 << 91 << 81 << 40 << 30 << 26 << 26;
+        QTest::newRow("negative half") << 1 << 100 << 25 << 40 << 30 << -40 << -2;
+        QTest::newRow("above and left") << 3 << 100 << 50 << 40 << 30 << 0 << -30;
+        QTest::newRow("below") << 12 << 100 << 50 << 40 << 30 << 30 << 80;
+        QTest::newRow("right column, bottom") << 16 << 100 << 50 << 40 << 30 << 60 << 20;
+        QTest::newRow("right of square, bottom") << 20 << 100 << 50 << 40 << 30 << 140 << 20;
+        QTest::newRow("left of square, top") << 0 << 100 << 50 << 40 << 30 << -40 << 0;
+        QTest::newRow("right column, below") << 17 << 100 << 50 << 40 << 30 << 60 << 80;
+    }
+    void startOffsetExamples()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        FrameInfo f = frame("/p.gif", 0, cell);
+        ComputeStartOffsets(f, qint16(a), qint16(b), [&](const QString&) { return QSize(w, h); });
+        QCOMPARE(int(f.StartX), x);
+        QCOMPARE(int(f.StartY), y);
+    }
+
+    void offsetsOutsideSixteenBitsKeepTheirValue()
+    {
+        FrameInfo f = frame("/p.gif", 0, 19);
+        f.StartX = 123;
+        f.StartY = 456;
+        ComputeStartOffsets(f, 32767, 100, [](const QString&) { return QSize(10, 20); });
+        QCOMPARE(f.StartX, qint16(123)); // 32767 + 10 does not fit
+        QCOMPARE(f.StartY, qint16(40));
+        f.StartPos = -1;
+        ComputeStartOffsets(f, 100, 100, [](const QString&) { return QSize(10, 20); });
+        QCOMPARE(f.StartX, qint16(123));
+        QCOMPARE(f.StartY, qint16(40));
+    }
+
+    void sizeThatIsNoSixteenBitNumberFails_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<bool>("writeBack");
+        QTest::newRow("past the range") << "40000" << 0 << false;
+        QTest::newRow("just past") << "32767.5" << 0 << false;
+        QTest::newRow("not a number") << "wide" << 0 << false;
+        QTest::newRow("empty, largest picture too wide") << "" << 40000 << true;
+    }
+    void sizeThatIsNoSixteenBitNumberFails()
+    {
+        QFETCH(QString, width);
+        QFETCH(int, maxWidth);
+        QFETCH(bool, writeBack);
+        QVector<FrameInfo> frames{FrameInfo(), frame("/u/Web/a.gif", 0, 19)};
+        frames[1].StartX = 7;
+        AppletContext c = context({{"/u/Web/a.gif", QSize(40, 30)}});
+        c.maxFrameWidth = maxWidth;
+        const AppletOutput out = BuildAppletHtml(fields(width, "80"), c, frames, 1);
+        QVERIFY(!out.html);
+        QCOMPARE(out.newWidth.has_value(), writeBack); // a width written back stays written
+        QCOMPARE(frames[1].StartX, qint16(7));
+        // The edge of the range still builds.
+        QVERIFY(BuildAppletHtml(fields("32767", "-32768"), c, frames, 1).html);
+    }
+
+    void frameCountOutsideTheListFails()
+    {
+        QVector<FrameInfo> frames{FrameInfo(), frame("", 0, 19)};
+        QVERIFY(!BuildAppletHtml(fields("1", "1"), context(), frames, 2).html);
+        QVERIFY(!BuildAppletHtml(fields("1", "1"), context(), frames, -1).html);
+    }
+
+    void previewModeWritesFileAddresses()
+    {
+        AppletFields f = fields("120", "80");
+        f.classFolder = "/opt/Kinetra";
+        f.backImage = "/u/My Pics/BACK.GIF";
+        QVector<FrameInfo> frames{FrameInfo(), frame("/u/Web/pics/a.gif", 0, 19)};
+        AppletContext c = context({{"/u/Web/pics/a.gif", QSize(40, 30)}}, QString()); // untitled is fine
+        c.previewMode = true;
+        c.alwaysAbsolute = false;
+        const AppletOutput out = BuildAppletHtml(f, c, frames, 1);
+        QVERIFY(out.html);
+        QCOMPARE(*out.html, QString("<APPLET CodeBase=\"file:///opt/Kinetra\" Code=\"zel.class\" WIDTH=120 HEIGHT=80>\r\n"
+                                    "<param name=\"center\" value=\"true\">\r\n"
+                                    "<param name=\"bgimage\" value=\"file:///u/My Pics/BACK.GIF\">\r\n"
+                                    "<param name=\"tiled\" value=\"false\">\r\n"
+                                    "<param name=\"no1\" value=\"file:///u/Web/pics/a.gif, 160, 25, scrollleft, 5, 0\">\r\n"
+                                    "\r\n"
+                                    "</APPLET>\r\n"));
+    }
+
+    void untitledProjectGivesEmptyReferences()
+    {
+        AppletFields f = fields("120", "80");
+        f.classFolder = "/u/Web/classes";
+        f.backImage = "/u/Web/b.gif";
+        QVector<FrameInfo> frames{FrameInfo(), frame("/u/Web/a.gif", 0, 19)};
+        const AppletOutput out = BuildAppletHtml(f, context({{"/u/Web/a.gif", QSize(40, 30)}}, QString()), frames, 1);
+        QVERIFY(out.html);
+        QCOMPARE(*out.html, QString("<APPLET CodeBase=\"\" Code=\"zel.class\" WIDTH=120 HEIGHT=80>\r\n"
+                                    "<param name=\"center\" value=\"true\">\r\n"
+                                    "<param name=\"bgimage\" value=\"\">\r\n"
+                                    "<param name=\"tiled\" value=\"false\">\r\n"
+                                    "<param name=\"no1\" value=\", 160, 25, scrollleft, 5, 0\">\r\n"
+                                    "\r\n"
+                                    "</APPLET>\r\n"));
+    }
+
+    void picturesMeasuredFromTheirFiles()
+    {
+        const QString dir = testHome();
+        QImage(40, 30, QImage::Format_RGB32).save(dir + "/a.png");
+        QImage(17, 9, QImage::Format_RGB32).save(dir + "/b.JPG", "JPEG");
+        QFile junk(dir + "/junk.gif");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("GIF89a not really");
+        junk.close();
+        QCOMPARE(MeasurePictureSize(dir + "/a.png"), QSize(40, 30));
+        QCOMPARE(MeasurePictureSize(dir + "/b.JPG"), QSize(17, 9));
+        QCOMPARE(MeasurePictureSize(dir + "/junk.gif"), QSize(0, 0));
+        QCOMPARE(MeasurePictureSize(dir + "/missing.gif"), QSize(0, 0));
+        QCOMPARE(MeasurePictureSize(""), QSize(0, 0));
+    }
+
+    void buildsOverTheProject()
+    {
+        // The window's call: frames, largest size, project path and preview switch of the program.
+        P().gFrameCount = 1;
+        P().animation().Frames.append(frame(testHome() + "/a.png", 0, 10));
+        P().gMaxFrameWidth = 100;
+        P().gMaxFrameHeight = 51;
+        QImage(40, 30, QImage::Format_RGB32).save(testHome() + "/a.png");
+        hooks().projectPath = [] { return testHome() + "/Anim.zel"; };
+        const AppletOutput out = BuildAppletHtml(fields("", ""));
+        QVERIFY(out.html);
+        QCOMPARE(out.newWidth, std::optional<QString>("100"));
+        QVERIFY(out.html->contains("<param name=\"no1\" value=\"a.png, 30, 10, scrollleft, 5, 0\">\r\n"));
+        QCOMPARE(P().frame(1).StartX, qint16(30));
+        gPreviewMode = true;
+        const AppletOutput preview = BuildAppletHtml(fields("100", "51"));
+        QVERIFY(preview.html->contains("value=\"file://" + testHome() + "/a.png, 30, 10,"));
+    }
+};
+
+
+KINETRA_TEST_MAIN(TestApplet)
+#include "tst_applet.moc"
