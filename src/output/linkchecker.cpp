@@ -255,16 +255,8 @@ void ScanAppletReferences(const QString& text)
 QString ReferenceToPath(const QString& page, const QString& reference)
 {
     if (reference.contains(QLatin1String("file:///"), Qt::CaseInsensitive)) {
-        QString unquoted = reference;
-        if (unquoted.startsWith(QLatin1Char('"')))
-            unquoted.remove(0, 1);
-        if (unquoted.endsWith(QLatin1Char('"')))
-            unquoted.chop(1);
-        const qsizetype slashes = unquoted.indexOf(QLatin1String("///"));
-        if (slashes < 0)
-            return reference;
-        // file:///home/a.gif is /home/a.gif: the third slash is the root of the path.
-        QString path = unquoted.mid(slashes + 2);
+        QString copy = reference;
+        QString path = ConvertFileUrlToPath(copy);
         path.replace(QLatin1Char('|'), QLatin1Char(':'));
         return path;
     }
