@@ -1,0 +1,88 @@
+#include "testmain.h"
+
+#include "editor/effectpreview.h"
+
+namespace {
+
+// The pictures that ticks of one effect show, as "index" or "-" for a tick that keeps the picture.
+QString run(EffectPreview& preview, int effect, int ticks, QString* array = nullptr)
+{
+    QStringList shown;
+    for (int i = 0; i < ticks; ++i) {
+        const std::optional<PreviewPicture> picture = preview.tick(effect);
+        if (!picture) {
+            shown << QStringLiteral("-");
+            continue;
+        }
+        shown << QString::number(picture->index);
+        if (array)
+            *array = picture->array;
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestEffectPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void sequenceFromTheStart_data()
+    {
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<QString>("pictures");
+        QTest::newRow("0 forward") << 0 << "imghscroll" << "0 1 2 3 4 5 6 7 8 9 10 0 1";
+        QTest::newRow("1 forward") << 1 << "oScrollleft" << "0 1 2 3 4 5 0 1";
+        QTest::newRow("2 backward from the end") << 2 << "imghscroll" << "10 9 8 7 6 5 4 3 2 1 0 10 9";
+        QTest::newRow("3 forward") << 3 << "imgOscrollRight" << "0 1 2 3 4 5 0";
+        QTest::newRow("4 forward") << 4 << "imgVScroll" << "0 1 2 3 4 5 6 7 0";
+        QTest::newRow("5 forward with a hold") << 5 << "imgOScrollUp" << "0 1 2 3 - 0 1 2 3 - 0";
+        QTest::newRow("6 backward from the end") << 6 << "imgVScroll" << "7 6 5 4 3 2 1 0 7 6";
+        QTest::newRow("7 forward with a hold") << 7 << "imgOScrollDown" << "0 1 2 3 - 0 1";
+        QTest::newRow("8 forward") << 8 << "imgappear" << "0 1 0 1";
+        QTest::newRow("9 forward") << 9 << "imgrotate" << "0 1 2 3 4 0";
+        QTest::newRow("10 backward from 0") << 10 << "imgrotate" << "0 4 3 2 1 0 4";
+        QTest::newRow("11 forward") << 11 << "imgGrow" << "0 1 2 3 4 0";
+        QTest::newRow("16 forward") << 16 << "imgRevealDown" << "0 1 2 3 4 0";
+        QTest::newRow("20 forward") << 20 << "imgWipeDown" << "0 1 2 3 4 0";
+        QTest::newRow("no selection") << -1 << "" << "- -";
+        QTest::newRow("past the table") << 21 << "" << "- -";
+    }
+    void sequenceFromTheStart()
+    {
+        QFETCH(int, effect);
+        QFETCH(QString, array);
+        QFETCH(QString, pictures);
+        EffectPreview preview;
+        QString shownArray;
+        QCOMPARE(run(preview, effect, int(pictures.count(QLatin1Char(' '))) + 1, &shownArray), pictures);
+        QCOMPARE(shownArray, array);
+    }
+
+    void eachEffectResumesWhereItStopped()
+    {
+        EffectPreview preview;
+        QCOMPARE(run(preview, 0, 4), QString("0 1 2 3"));
+        QCOMPARE(run(preview, 8, 1), QString("0"));
+        QCOMPARE(run(preview, 0, 1), QString("4"));
+        // Scroll Right shares Scroll Left's pictures but not its place; its first tick is picture 10.
+        QCOMPARE(run(preview, 2, 2), QString("10 9"));
+        QCOMPARE(run(preview, 0, 1), QString("5"));
+        QCOMPARE(run(preview, 2, 1), QString("8"));
+        // Effects 9 and 10 share imgrotate with steps of their own.
+        QCOMPARE(run(preview, 9, 2), QString("0 1"));
+        QCOMPARE(run(preview, 10, 2), QString("0 4"));
+        QCOMPARE(run(preview, 9, 1), QString("2"));
+        // A hold that was due stays due across a switch.
+        QCOMPARE(run(preview, 5, 4), QString("0 1 2 3"));
+        QCOMPARE(run(preview, 1, 1), QString("0"));
+        QCOMPARE(run(preview, 5, 2), QString("- 0"));
+        // Effects outside the table change nothing.
+        QCOMPARE(run(preview, 21, 1), QString("-"));
+        QCOMPARE(preview.step(0), 6);
+        QCOMPARE(preview.step(2), 7);
+    }
+};
+
+KINETRA_TEST_MAIN(TestEffectPreview)
+#include "tst_effectpreview.moc"
