@@ -1,5 +1,9 @@
 #include "effectpreview.h"
 
+#include "mainwindow/frmmain.h"
+
+#include <QTimer>
+
 std::optional<PreviewPicture> EffectPreview::tick(int effect)
 {
     const EffectInfo* info = effectInfo(effect);
@@ -53,4 +57,43 @@ EffectPreview& effectPreview()
 {
     static EffectPreview preview;
     return preview;
+}
+
+namespace {
+PreviewPictureSource& pictureSource()
+{
+    static PreviewPictureSource source;
+    return source;
+}
+} // namespace
+
+void imgEffect_Click(frmMain& window)
+{
+    if (window.timeffect->isActive())
+        window.timeffect->stop();
+    else
+        window.timeffect->start();
+}
+
+void timeffect_Timer(frmMain& window)
+{
+    const std::optional<PreviewPicture> picture = effectPreview().tick(window.cmbeffect->currentIndex());
+    if (!picture || !pictureSource())
+        return;
+    const QPixmap still = pictureSource()(picture->array, picture->index);
+    if (!still.isNull())
+        window.imgEffect->setPixmap(still);
+}
+
+void installEffectPreview(frmMain& window, PreviewPictureSource pictures)
+{
+    pictureSource() = std::move(pictures);
+    frmMain* w = &window;
+    QObject::connect(window.imgEffect, &ImageControl::clicked, window.imgEffect, [w] { imgEffect_Click(*w); });
+    QObject::connect(window.timeffect, &QTimer::timeout, window.imgEffect, [w] { timeffect_Timer(*w); });
+    if (pictureSource()) {
+        const QPixmap first = pictureSource()(QStringLiteral("oScrollleft"), 0);
+        if (!first.isNull())
+            window.imgEffect->setPixmap(first);
+    }
 }

@@ -5,8 +5,10 @@
 // effect, New and Open leave it where it was.
 #include "project/effecttable.h"
 
+#include <QPixmap>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 class frmMain;
@@ -43,6 +45,9 @@ void imgEffect_Click(frmMain& window);
 // One tick of the timer: the next picture of the selected effect into the box.
 void timeffect_Timer(frmMain& window);
 
+// Where the stills come from: element `index` of the picture store's array `array`.
+using PreviewPictureSource = std::function<QPixmap(const QString& array, int index)>;
+
 // Attaches the preview to the main window: the box's click, the timer's tick and the box's first
-// picture (the first still of "Scroll Left & Overlap").
-void installEffectPreview(frmMain& window);
+// picture (the first still of "Scroll Left & Overlap"), with the stills of the given source.
+void installEffectPreview(frmMain& window, PreviewPictureSource pictures);

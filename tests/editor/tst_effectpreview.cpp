@@ -1,6 +1,10 @@
 #include "testmain.h"
 
 #include "editor/effectpreview.h"
+#include "mainwindow/frmmain.h"
+
+#include <QHash>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +24,32 @@ QString run(EffectPreview& preview, int effect, int ticks, QString* array = null
     }
     return shown.join(QLatin1Char(' '));
 }
+
+// Stand-in stills: one distinct picture per array element, told apart by its cacheKey.
+struct Stills {
+    QHash<QString, QPixmap> pictures;
+    QStringList asked;
+    QPixmap get(const QString& array, int index)
+    {
+        const QString key = array + QLatin1Char(':') + QString::number(index);
+        asked << key;
+        if (!pictures.contains(key)) {
+            QPixmap p(146, 104);
+            p.fill(QColor::fromRgb(uint(qHash(key))));
+            pictures.insert(key, p);
+        }
+        return pictures.value(key);
+    }
+    // The element the box shows, or "" when it shows none of them.
+    QString shownIn(const QLabel* box) const
+    {
+        const qint64 key = box->pixmap().cacheKey();
+        for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+            if (it.value().cacheKey() == key)
+                return it.key();
+        return QString();
+    }
+};
 
 } // namespace
 
@@ -81,6 +111,62 @@ private slots:
         QCOMPARE(run(preview, 21, 1), QString("-"));
         QCOMPARE(preview.step(0), 6);
         QCOMPARE(preview.step(2), 7);
+    }
+
+    // The window: the steps of the run are shared by these tests, so each uses effects of its own.
+    void windowShowsTheFirstStillAndTogglesTheTimer()
+    {
+        Stills stills;
+        frmMain w;
+        w.cmbeffect->addItems(effectCaptions());
+        w.cmbeffect->setCurrentIndex(3);
+        installEffectPreview(w, [&](const QString& a, int i) { return stills.get(a, i); });
+        QCOMPARE(stills.shownIn(w.imgEffect), QString("oScrollleft:0"));
+        QVERIFY(!w.timeffect->isActive());
+        QCOMPARE(w.timeffect->interval(), 250);
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.imgEffect, Qt::LeftButton);
+        QVERIFY(w.timeffect->isActive());
+        // The running timer shows the selected effect's stills, one a tick.
+        QTRY_COMPARE_WITH_TIMEOUT(stills.shownIn(w.imgEffect), QString("imgOscrollRight:1"), 2000);
+        QTest::mouseClick(w.imgEffect, Qt::LeftButton);
+        QVERIFY(!w.timeffect->isActive());
+        const QString kept = stills.shownIn(w.imgEffect);
+        QTest::qWait(600);
+        QCOMPARE(stills.shownIn(w.imgEffect), kept);
+        // Another click goes on from the kept step.
+        const int next = kept.section(QLatin1Char(':'), 1).toInt() + 1;
+        timeffect_Timer(w);
+        QCOMPARE(stills.shownIn(w.imgEffect), QStringLiteral("imgOscrollRight:%1").arg(next % 6));
+    }
+
+    void windowTicksFollowTheSelectedEffect()
+    {
+        Stills stills;
+        frmMain w;
+        w.cmbeffect->addItems(effectCaptions());
+        installEffectPreview(w, [&](const QString& a, int i) { return stills.get(a, i); });
+        w.cmbeffect->setCurrentIndex(7);   // Scroll Down & Overlap: 0 1 2 3, then a hold
+        for (int i = 0; i < 4; ++i)
+            timeffect_Timer(w);
+        QCOMPARE(stills.shownIn(w.imgEffect), QString("imgOScrollDown:3"));
+        w.cmbeffect->setCurrentIndex(12);  // Shrink Down
+        timeffect_Timer(w);
+        QCOMPARE(stills.shownIn(w.imgEffect), QString("imgShrink:0"));
+        // Back to the effect whose hold is due: the box keeps the other effect's picture.
+        w.cmbeffect->setCurrentIndex(7);
+        stills.asked.clear();
+        timeffect_Timer(w);
+        QCOMPARE(stills.shownIn(w.imgEffect), QString("imgShrink:0"));
+        QVERIFY(stills.asked.isEmpty());
+        timeffect_Timer(w);
+        QCOMPARE(stills.shownIn(w.imgEffect), QString("imgOScrollDown:0"));
+        // No selection: the box keeps its picture.
+        w.cmbeffect->setCurrentIndex(-1);
+        timeffect_Timer(w);
+        QCOMPARE(stills.shownIn(w.imgEffect), QString("imgOScrollDown:0"));
     }
 };
 
