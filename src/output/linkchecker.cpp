@@ -4,6 +4,7 @@
 #include "foundation/paths.h"
 #include "foundation/services.h"
 #include "foundation/textutil.h"
+#include "mainwindow/frmmain.h"
 #include "project/hooks.h"
 
 #include <QDir>
@@ -343,5 +344,15 @@ void installLinkChecker(std::function<CommonDialog&()> dialog, std::function<QSt
         if (!dialog)
             return;
         RunLinkCheck(dialog(), defaultFolder ? defaultFolder() : QString());
+    };
+}
+
+void installLinkChecker()
+{
+    hooks().checkIt = [] {
+        frmMain* window = gMainForm();
+        if (!window)
+            return;
+        RunLinkCheck(window->cmDlg, window->txtOptions.value(0) ? window->txtOptions[0]->text() : QString());
     };
 }

@@ -51,3 +51,6 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir);
 // Installs the check as the toolbar's Check-It command (hooks().checkIt). dialog gives the main
 // window's shared common dialog; defaultFolder the text of the Options tab's default folder.
 void installLinkChecker(std::function<CommonDialog&()> dialog, std::function<QString()> defaultFolder);
+// The same on the main window of the run (gMainForm()): its cmDlg and its txtOptions(0); does
+// nothing while there is no main window.
+void installLinkChecker();

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "foundation/commondialog.h"
+#include "mainwindow/frmmain.h"
 #include "output/linkchecker.h"
 #include "project/hooks.h"
 
@@ -369,6 +370,28 @@ private slots:
         QCOMPARE(s.dialogs->fileCalls.size(), 1);
         QCOMPARE(s.dialogs->fileCalls.first().initDir, QString("/home/u"));
         QCOMPARE(dlg.FileName, path("page.htm"));
+        QCOMPARE(shown(), QStringList{kNoErrors});
+        hooks().checkIt = nullptr;
+    }
+
+    void installedOnTheMainWindow()
+    {
+        installLinkChecker();
+        hooks().checkIt();   // no main window yet: nothing happens
+        QVERIFY(s.dialogs->fileCalls.isEmpty());
+
+        writeFile(path("page.htm"), "<APPLET Code=\"zel.class\">\r\n<param value=\"a.gif\">\r\n</APPLET>");
+        writeFile(path("zel.class"));
+        writeFile(path("a.gif"));
+        frmMain w;
+        w.Form_Load();
+        s.messages->calls.clear();
+        w.txtOptions[0]->setText(QStringLiteral("/srv/www"));
+        s.dialogs->choose(path("page.htm"));
+        hooks().checkIt();
+        QCOMPARE(s.dialogs->fileCalls.size(), 1);
+        QCOMPARE(s.dialogs->fileCalls.first().initDir, QString("/srv/www"));
+        QCOMPARE(w.cmDlg.FileName, path("page.htm"));
         QCOMPARE(shown(), QStringList{kNoErrors});
         hooks().checkIt = nullptr;
     }
