@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -298,6 +299,25 @@ private slots:
         ResetLinkList();
         ScanAppletReferences(QString::fromLatin1(page));
         QCOMPARE(gLinkList, links);
+    }
+
+    void scannerEndsOnAnyText()
+    {
+        // Pieces of elements in random order: the scan ends and collects only texts of the page.
+        const QStringList pieces = {"<APPLET", "</APPLET>", "applet", "Code", "Code=", "CodeBase=", "codebase",
+                                    "value", "value=", "\"", ">", " ", "\r\n", "\r", "\n", "a.gif", ".class",
+                                    ",", "x", "=", "ß", "file:///"};
+        QRandomGenerator random(20240611);
+        for (int round = 0; round < 3000; ++round) {
+            QString page;
+            const int n = random.bounded(40);
+            for (int i = 0; i < n; ++i)
+                page += pieces.at(random.bounded(int(pieces.size())));
+            ResetLinkList();
+            ScanAppletReferences(page);
+            QVERIFY(gLinkList.size() >= 2);
+            QVERIFY(gLinkList.first().isEmpty() && gLinkList.last().isEmpty());
+        }
     }
 
     void extractAttributeValue_data()
