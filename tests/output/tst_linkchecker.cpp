@@ -2,6 +2,7 @@
 
 #include "foundation/commondialog.h"
 #include "mainwindow/frmmain.h"
+#include "output/applet.h"
 #include "output/linkchecker.h"
 #include "project/hooks.h"
 
@@ -149,6 +150,43 @@ private slots:
             + "<param name=\"no1\" value=\"b.gif, 0, 0, appear, 5, 0\">" + lineEnd + "</APPLET>" + lineEnd;
         writeFile(path("zel.class"));
         QCOMPARE(check(page), QStringList{missingText(path("b.gif"))});
+    }
+
+    void pagesOfOurOwnGenerator_data()
+    {
+        QTest::addColumn<bool>("absolute");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("relative") << false << false;
+        QTest::newRow("absolute") << true << false;
+        QTest::newRow("preview") << false << true;
+    }
+    void pagesOfOurOwnGenerator()
+    {
+        QFETCH(bool, absolute);
+        QFETCH(bool, preview);
+        writeFile(path("site/classes/zel.class"));
+        writeFile(path("site/pics/a.gif"));
+        writeFile(path("site/pics/bg.gif"));
+        AppletFields fields;
+        fields.classFolder = path("site/classes");
+        fields.width = "120";
+        fields.height = "80";
+        fields.backImage = path("site/pics/bg.gif");
+        AppletContext context;
+        context.projectPath = path("site/show.zel");
+        context.alwaysAbsolute = absolute;
+        context.previewMode = preview;
+        context.measure = [](const QString&) { return QSize(40, 30); };
+        QVector<FrameInfo> frames(3);
+        frames[1].ImageFile = path("site/pics/a.gif");
+        frames[2].ImageFile = path("site/pics/gone.gif");
+        frames[2].Effect = 10;
+        const AppletOutput out = BuildAppletHtml(fields, context, frames, 2);
+        QVERIFY(out.html.has_value());
+        QVERIFY(out.html->contains("CodeBase="));
+        const QByteArray page = "<html><body>\r\n" + out.html->toUtf8() + "</body></html>\r\n";
+        QCOMPARE(check(page, "site/index.htm"), QStringList{missingText(path("site/pics/gone.gif"))});
+        QCOMPARE(gLinkList.size(), 7);   // code base, background, two frames, the class file
     }
 
     void classFileIsLookedForInTheCodeBase()
