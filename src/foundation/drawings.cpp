@@ -151,6 +151,8 @@ constexpr qreal SW = kStillWidth, SH = kStillHeight;
 
 // Progress of step `index` of `count` steps that end with the picture fully in place.
 qreal arriving(int index, int count) { return qreal(index + 1) / count; }
+// Whole pixels keep the moving pictures sharp.
+qreal px(qreal v) { return qRound(v); }
 
 void edgeLine(QPainter& p, QLineF line)
 {
@@ -165,31 +167,31 @@ const QHash<QString, StillArray>& stillArrays()
         // Plain scrolls push the previous picture out as the new one comes in. Played forwards the
         // horizontal array scrolls left; played backwards it scrolls right (likewise up and down).
         a.insert(QStringLiteral("imghscroll"), {11, [](QPainter& p, int i, int n) {
-            const qreal x = SW * (1.0 - qreal(i) / (n - 1));
+            const qreal x = px(SW * (1.0 - qreal(i) / (n - 1)));
             p.drawImage(QPointF(x - SW, 0), night());
             p.drawImage(QPointF(x, 0), day());
         }});
         a.insert(QStringLiteral("imgVScroll"), {8, [](QPainter& p, int i, int n) {
-            const qreal y = SH * (1.0 - qreal(i) / (n - 1));
+            const qreal y = px(SH * (1.0 - qreal(i) / (n - 1)));
             p.drawImage(QPointF(0, y - SH), night());
             p.drawImage(QPointF(0, y), day());
         }});
         // Overlapping scrolls slide the new picture over the previous one, which stays put.
         a.insert(QStringLiteral("oScrollleft"), {6, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), night());
-            p.drawImage(QPointF(SW * (1.0 - arriving(i, n)), 0), day());
+            p.drawImage(QPointF(px(SW * (1.0 - arriving(i, n))), 0), day());
         }});
         a.insert(QStringLiteral("imgOscrollRight"), {6, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), night());
-            p.drawImage(QPointF(-SW * (1.0 - arriving(i, n)), 0), day());
+            p.drawImage(QPointF(px(-SW * (1.0 - arriving(i, n))), 0), day());
         }});
         a.insert(QStringLiteral("imgOScrollUp"), {4, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), night());
-            p.drawImage(QPointF(0, SH * (1.0 - arriving(i, n))), day());
+            p.drawImage(QPointF(0, px(SH * (1.0 - arriving(i, n)))), day());
         }});
         a.insert(QStringLiteral("imgOScrollDown"), {4, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), night());
-            p.drawImage(QPointF(0, -SH * (1.0 - arriving(i, n))), day());
+            p.drawImage(QPointF(0, px(-SH * (1.0 - arriving(i, n)))), day());
         }});
         a.insert(QStringLiteral("imgappear"), {2, [](QPainter& p, int i, int) {
             p.drawImage(QPointF(0, 0), i == 0 ? night() : day());
@@ -197,62 +199,62 @@ const QHash<QString, StillArray>& stillArrays()
         // Rotating about the vertical axis: the picture narrows towards its middle.
         a.insert(QStringLiteral("imgrotate"), {5, [](QPainter& p, int i, int) {
             static const qreal widths[] = {1.0, 0.78, 0.52, 0.28, 0.08};
-            const qreal w = SW * widths[i];
+            const qreal w = 2 * px(SW * widths[i] / 2);
             p.fillRect(QRectF(0, 0, SW, SH), kFaceGrey);
             p.drawImage(QRectF((SW - w) / 2, 0, w, SH), day());
         }});
         // "Shrink Up" squeezes the picture towards its top edge, "Shrink Down" towards its bottom.
         a.insert(QStringLiteral("imgGrow"), {5, [](QPainter& p, int i, int n) {
-            const qreal h = SH * (1.0 - 0.2 * i);
+            const qreal h = px(SH * (1.0 - 0.2 * i));
             p.fillRect(QRectF(0, 0, SW, SH), kFaceGrey);
             p.drawImage(QRectF(0, 0, SW, h), day());
         }});
         a.insert(QStringLiteral("imgShrink"), {5, [](QPainter& p, int i, int n) {
-            const qreal h = SH * (1.0 - 0.2 * i);
+            const qreal h = px(SH * (1.0 - 0.2 * i));
             p.fillRect(QRectF(0, 0, SW, SH), kFaceGrey);
             p.drawImage(QRectF(0, SH - h, SW, h), day());
         }});
         // Reveals: the previous picture slides away and uncovers the new one, which does not move.
         a.insert(QStringLiteral("imgRevealLeft"), {5, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), day());
-            p.drawImage(QPointF(-SW * arriving(i, n), 0), night());
+            p.drawImage(QPointF(px(-SW * arriving(i, n)), 0), night());
         }});
         a.insert(QStringLiteral("imgRevealRight"), {5, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), day());
-            p.drawImage(QPointF(SW * arriving(i, n), 0), night());
+            p.drawImage(QPointF(px(SW * arriving(i, n)), 0), night());
         }});
         a.insert(QStringLiteral("imgRevealUp"), {5, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), day());
-            p.drawImage(QPointF(0, -SH * arriving(i, n)), night());
+            p.drawImage(QPointF(0, px(-SH * arriving(i, n))), night());
         }});
         a.insert(QStringLiteral("imgRevealDown"), {5, [](QPainter& p, int i, int n) {
             p.drawImage(QPointF(0, 0), day());
-            p.drawImage(QPointF(0, SH * arriving(i, n)), night());
+            p.drawImage(QPointF(0, px(SH * arriving(i, n))), night());
         }});
         // Wipes: neither picture moves; an edge sweeps across and the new picture shows behind it.
         a.insert(QStringLiteral("imgWipeLeft"), {5, [](QPainter& p, int i, int n) {
-            const qreal x = SW * (1.0 - arriving(i, n));
+            const qreal x = px(SW * (1.0 - arriving(i, n)));
             p.drawImage(QPointF(0, 0), night());
             p.drawImage(QRectF(x, 0, SW - x, SH), day(), QRectF(x, 0, SW - x, SH));
             if (i + 1 < n)
                 edgeLine(p, QLineF(x, 0, x, SH));
         }});
         a.insert(QStringLiteral("imgWipeRight"), {5, [](QPainter& p, int i, int n) {
-            const qreal x = SW * arriving(i, n);
+            const qreal x = px(SW * arriving(i, n));
             p.drawImage(QPointF(0, 0), night());
             p.drawImage(QRectF(0, 0, x, SH), day(), QRectF(0, 0, x, SH));
             if (i + 1 < n)
                 edgeLine(p, QLineF(x, 0, x, SH));
         }});
         a.insert(QStringLiteral("imgWipeUp"), {5, [](QPainter& p, int i, int n) {
-            const qreal y = SH * (1.0 - arriving(i, n));
+            const qreal y = px(SH * (1.0 - arriving(i, n)));
             p.drawImage(QPointF(0, 0), night());
             p.drawImage(QRectF(0, y, SW, SH - y), day(), QRectF(0, y, SW, SH - y));
             if (i + 1 < n)
                 edgeLine(p, QLineF(0, y, SW, y));
         }});
         a.insert(QStringLiteral("imgWipeDown"), {5, [](QPainter& p, int i, int n) {
-            const qreal y = SH * arriving(i, n);
+            const qreal y = px(SH * arriving(i, n));
             p.drawImage(QPointF(0, 0), night());
             p.drawImage(QRectF(0, 0, SW, y), day(), QRectF(0, 0, SW, y));
             if (i + 1 < n)

@@ -95,12 +95,14 @@ frmAbout::frmAbout()
     timsplash = new QTimer(this);
     timsplash->setObjectName(QStringLiteral("timsplash"));
     timsplash->setInterval(100);
+    timsplash->setTimerType(Qt::PreciseTimer);
     connect(timsplash, &QTimer::timeout, this, &frmAbout::timsplash_Timer);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(3000);
     Timer2->setSingleShot(true);
+    Timer2->setTimerType(Qt::PreciseTimer);
     connect(Timer2, &QTimer::timeout, this, &frmAbout::Timer2_Timer);
     Timer2->start();
 }
@@ -114,7 +116,8 @@ void frmAbout::Form_Load()
     lblVersion->setText(QStringLiteral("Kinetra") + QStringLiteral(" v") + QStringLiteral("1.0"));
     timsplash->start();
     QCoreApplication::processEvents();
-    raise();
+    if (isVisible())
+        raise();
     SetNormalCursor();
 }
 
@@ -136,7 +139,6 @@ void frmAbout::lblRefresh_Change()
     CenterForm(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     show();
-    raise();
     QCoreApplication::processEvents();
 }
 
