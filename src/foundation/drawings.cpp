@@ -448,7 +448,7 @@ QImage logo(int index)
 
     // Motion streaks trailing the emblem as it settles.
     p.setPen(Qt::NoPen);
-    for (int k = 0; k < 5 - index; ++k) {
+    for (int k = 0; k < 4 - index; ++k) {
         QLinearGradient g(10, 0, 80, 0);
         g.setColorAt(0, QColor(60, 140, 224, 0));
         g.setColorAt(1, QColor(60, 140, 224, 120));
@@ -469,7 +469,7 @@ QImage logo(int index)
         p.drawLine(QPointF(40, 224), QPointF(150, 224));
         p.setFont(pixelFont(11, false));
         p.setPen(QColor(200, 200, 200));
-        p.drawText(QRectF(0, 230, kLogoWidth, 20), Qt::AlignCenter, QStringLiteral("picture animations"));
+        p.drawText(QRectF(0, 230, kLogoWidth, 20), Qt::AlignCenter, QStringLiteral("animation studio"));
     }
     return toFormat8(img);
 }
