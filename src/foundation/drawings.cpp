@@ -121,7 +121,7 @@ QImage landscape(int w, int h, bool night)
     return img;
 }
 
-QImage toFormat8(const QImage& img)
+QImage opaque(const QImage& img)
 {
     // The stored pictures are opaque; keep them in a plain RGB format.
     return img.convertToFormat(QImage::Format_RGB32);
@@ -471,7 +471,7 @@ QImage logo(int index)
         p.setPen(QColor(200, 200, 200));
         p.drawText(QRectF(0, 230, kLogoWidth, 20), Qt::AlignCenter, QStringLiteral("animation studio"));
     }
-    return toFormat8(img);
+    return opaque(img);
 }
 
 QImage effectStill(const QString& arrayName, int index)
@@ -485,7 +485,7 @@ QImage effectStill(const QString& arrayName, int index)
     p.setClipRect(img.rect());
     it->paint(p, index, it->count);
     p.end();
-    return toFormat8(img);
+    return opaque(img);
 }
 
 int effectStillCount(const QString& arrayName)
@@ -509,7 +509,7 @@ QImage arrow(bool right, bool pressed)
     p.setPen(Qt::NoPen);
     p.setBrush(pressed ? QColor(0, 0, 160) : QColor(0, 0, 0));
     p.drawPolygon(tri);
-    return toFormat8(img);
+    return opaque(img);
 }
 
 QImage tick()
@@ -559,7 +559,7 @@ QImage properties()
         p.setBrush(QColor(60, 140, 224));
         p.drawRect(QRectF(win.left() + 10 + knobs[k] * (win.width() - 24) - 2, y - 3, 5, 6));
     }
-    return toFormat8(img);
+    return opaque(img);
 }
 
 QImage colourChoice()
@@ -742,7 +742,7 @@ QImage trashBack()
     p.drawEllipse(QPointF(60, 71), 30, 3);
     // The beaker itself stands where the animation's pictures stand: centred, 10 pixels up.
     p.drawImage(QPointF(60 - 27 / 2.0, 80 - 10 - 30), beaker(27, 30, 0.45));
-    return toFormat8(img);
+    return opaque(img);
 }
 
 QImage trash(int index)
