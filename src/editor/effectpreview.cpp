@@ -1,5 +1,6 @@
 #include "effectpreview.h"
 
+#include "foundation/frmartwork.h"
 #include "mainwindow/frmmain.h"
 
 #include <QTimer>
@@ -96,4 +97,11 @@ void installEffectPreview(frmMain& window, PreviewPictureSource pictures)
         if (!first.isNull())
             window.imgEffect->setPixmap(first);
     }
+}
+
+void installEffectPreview(frmMain& window)
+{
+    installEffectPreview(window, [](const QString& array, int index) {
+        return frmArtwork::instance().picture(array, index);
+    });
 }

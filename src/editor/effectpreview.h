@@ -51,3 +51,5 @@ using PreviewPictureSource = std::function<QPixmap(const QString& array, int ind
 // Attaches the preview to the main window: the box's click, the timer's tick and the box's first
 // picture (the first still of "Scroll Left & Overlap"), with the stills of the given source.
 void installEffectPreview(frmMain& window, PreviewPictureSource pictures);
+// The same with the stills of the picture store frmArtwork.
+void installEffectPreview(frmMain& window);

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "editor/effectpreview.h"
+#include "foundation/frmartwork.h"
 #include "mainwindow/frmmain.h"
 
 #include <QHash>
@@ -140,6 +141,24 @@ private slots:
         const int next = kept.section(QLatin1Char(':'), 1).toInt() + 1;
         timeffect_Timer(w);
         QCOMPARE(stills.shownIn(w.imgEffect), QStringLiteral("imgOscrollRight:%1").arg(next % 6));
+    }
+
+    void stillsOfThePictureStore()
+    {
+        // Every effect's array holds the pictures its sequence walks through.
+        for (int effect = 0; effect < kEffectCount; ++effect) {
+            const EffectInfo* info = effectInfo(effect);
+            QCOMPARE(frmArtwork::instance().count(QString::fromLatin1(info->previewArray)), info->previewPictures);
+        }
+        frmMain w;
+        w.cmbeffect->addItems(effectCaptions());
+        installEffectPreview(w);
+        QCOMPARE(w.imgEffect->pixmap().cacheKey(), frmArtwork::instance().picture("oScrollleft", 0).cacheKey());
+        w.cmbeffect->setCurrentIndex(13);   // Reveal Left
+        timeffect_Timer(w);
+        timeffect_Timer(w);
+        QCOMPARE(w.imgEffect->pixmap().cacheKey(), frmArtwork::instance().picture("imgRevealLeft", 1).cacheKey());
+        QCOMPARE(w.imgEffect->pixmap().size(), QSize(146, 104));
     }
 
     void windowTicksFollowTheSelectedEffect()
