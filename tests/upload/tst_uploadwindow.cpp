@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -389,6 +391,34 @@ private slots:
             QVERIFY(!w.isVisible());
         }
         QCOMPARE(log, QStringList{QStringLiteral("destroyed")});
+    }
+
+    void toolbarOpensTheWindowModally()
+    {
+        QWidget owner;
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+        installUploadWindow();
+        QVERIFY(hooks().openUpload);
+
+        QPointer<QWidget> seen;
+        QWidget* seenParent = nullptr;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            seen = QApplication::activeModalWidget();
+            if (seen) {
+                seenParent = seen->parentWidget();
+                modal = seen->isModal();
+                seen->close();
+            }
+        });
+        hooks().openUpload();
+        QVERIFY(seenParent == &owner);
+        QVERIFY(modal);
+        // The window is gone once it has closed.
+        QVERIFY(seen.isNull());
+        QVERIFY(owner.findChildren<frmUpload*>().isEmpty());
+        hooks().openUpload = nullptr;
     }
 
     void escapeDoesNotClose()
