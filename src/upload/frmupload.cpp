@@ -1,10 +1,13 @@
 #include "frmupload.h"
 
 #include "foundation/commondialog.h"
+#include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/rememberedlist.h"
 #include "foundation/services.h"
 #include "foundation/settings.h"
 #include "foundation/textutil.h"
+#include "mainwindow/frmmain.h"
 #include "output/references.h"
 #include "project/hooks.h"
 #include "project/model.h"
@@ -90,7 +93,8 @@ frmUpload::frmUpload(QWidget* owner)
                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmUpload"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_hosts = std::make_unique<RememberedList>(QStringLiteral("HOSTCOMBO"), QStringLiteral("COMBO"),
+                                               Qt::CaseInsensitive, false);
     buildControls();
     Form_Load();
 }
@@ -124,6 +128,7 @@ void frmUpload::buildControls()
     cmbHost->setObjectName(QStringLiteral("cmbHost"));
     cmbHost->setEditable(true);
     cmbHost->setInsertPolicy(QComboBox::NoInsert);
+    cmbHost->setCompleter(nullptr);
     cmbHost->setGeometry(80, 22, 210, 22);
     lblDirectory = makeLabel(QStringLiteral("lblDirectory"), QStringLiteral("Directory"), fraServer);
     lblDirectory->setGeometry(8, 49, 70, 22);
@@ -220,9 +225,8 @@ void frmUpload::buildControls()
     for (QWidget* w : {static_cast<QWidget*>(txtRemoteDirectory), static_cast<QWidget*>(txtLoginAs),
                        static_cast<QWidget*>(txtPassword)})
         w->installEventFilter(this);
+    // The box's line edit has the box as its focus proxy: keys and focus reach the box first.
     cmbHost->installEventFilter(this);
-    if (cmbHost->lineEdit())
-        cmbHost->lineEdit()->installEventFilter(this);
 }
 
 void frmUpload::Form_Load()
@@ -473,6 +477,23 @@ bool frmUpload::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == lstFilesToSend->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         // The press before it has made the row under the pointer current.
         lstFilesToSend_DblClick();
+    } else if (watched == cmbHost && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = keyCodeOf(key);
+        const int shift = shiftStateOf(key);
+        DeleteComboEntry(cmbHost, code, shift);
+        // Ctrl+D leaves the box's text as it was.
+        if ((code == 68 || code == 100) && (shift & 2))
+            return true;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cmbHost_KeyPress(13);
+            return true;
+        }
+    } else if (watched == cmbHost && event->type() == QEvent::FocusOut) {
+        // Opening the drop-down list or leaving the program's windows is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            cmbHost_LostFocus();
     } else if ((watched == txtRemoteDirectory || watched == txtLoginAs || watched == txtPassword)
                && event->type() == QEvent::FocusIn) {
         SelectAllText(static_cast<QWidget*>(watched));
@@ -481,29 +502,91 @@ bool frmUpload::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Remembered hosts
+
+void frmUpload::FillHostBox()
+{
+    m_hosts->load();
+    showHostList();
+}
+
+void frmUpload::showHostList()
+{
+    const bool suppress = G().gSuppressChange;
+    G().gSuppressChange = true;
+    cmbHost->clear();
+    cmbHost->addItems(m_hosts->entries());
+    G().gSuppressChange = suppress;
+}
+
+void frmUpload::cmbHost_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    if (!m_hosts->commit(cmbHost->currentText()))
+        return;
+    showHostList();
+    cmbHost->setCurrentIndex(0);
+}
+
+void frmUpload::cmbHost_LostFocus()
+{
+    cmbHost_KeyPress(13);
+}
+
+void frmUpload::DeleteComboEntry(QComboBox* box, int keyCode, int shift)
+{
+    if (!box || keyCode < 0 || keyCode > 0xffff || QChar(char16_t(keyCode)).toUpper() != u'D')
+        return;
+    if (!(shift & 2))
+        return;
+    G().gSuppressChange = true;
+    const int index = FindListEntryExact(box, box->currentText());
+    if (index >= 0) {
+        const QString text = box->currentText();
+        box->removeItem(index);
+        box->setEditText(text);
+        if (box == cmbHost)
+            m_hosts->remove(index);
+    }
+    G().gSuppressChange = false;
+}
+
+int frmUpload::FindListEntryExact(const QComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Opening
 
 void ShowUploadWindow(QWidget* owner)
 {
-    frmUpload window(owner ? owner : QApplication::activeWindow());
+    if (!owner)
+        owner = gMainForm() ? static_cast<QWidget*>(gMainForm()) : QApplication::activeWindow();
+    frmUpload window(owner);
     window.setWindowModality(Qt::ApplicationModal);
     window.exec();
 }
 
 void installUploadWindow()
 {
-    hooks().openUpload = [] { ShowUploadWindow(); };
-}
-
-// ---------------------------------------------------------------------------------------------
-// Remembered hosts (to come with the shared remembered-entry list)
-
-class frmUpload::HostList {};
-void frmUpload::FillHostBox() {}
-void frmUpload::cmbHost_KeyPress(int) {}
-void frmUpload::cmbHost_LostFocus() {}
-void frmUpload::DeleteComboEntry(QComboBox*, int, int) {}
-int frmUpload::FindListEntryExact(const QComboBox* box, const QString& text)
-{
-    return box->findText(text, Qt::MatchFixedString);
+    Hooks& h = hooks();
+    h.openUpload = [] { ShowUploadWindow(); };
+    h.backImageText = []() -> QString {
+        frmMain* w = gMainForm();
+        return w ? w->txtBackImage->text() : QString();
+    };
+    h.classFilesFolder = []() -> QString {
+        frmMain* w = gMainForm();
+        return w && w->txtOptions.size() > 2 && w->txtOptions[2] ? w->txtOptions[2]->text() : QString();
+    };
+    h.sharedFileDialog = []() -> CommonDialog* {
+        frmMain* w = gMainForm();
+        return w ? &w->cmDlg : nullptr;
+    };
 }

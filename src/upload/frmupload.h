@@ -21,6 +21,7 @@
 #include <QVector>
 #include <memory>
 
+class RememberedList;
 class UploadSession;
 
 // One row of the file list. The row's text is drawn from it.
@@ -61,8 +62,10 @@ public:
     void FillHostBox();
     void cmbHost_KeyPress(int keyAscii);
     void cmbHost_LostFocus();
-    // Ctrl+D (also Ctrl with the numeric keypad's 4) removes the box's text from its list.
-    static void DeleteComboEntry(QComboBox* box, int keyCode, int shift);
+    // Ctrl+D (also Ctrl with the numeric keypad's 4) removes the entry equal to the box's text from
+    // its list; the box keeps its text and the settings file is written at the next commit only.
+    void DeleteComboEntry(QComboBox* box, int keyCode, int shift);
+    const RememberedList& hostList() const { return *m_hosts; }
     // Index of the entry equal to the text without regard to case; -1 when none is.
     static int FindListEntryExact(const QComboBox* box, const QString& text);
     // A key event as a key code of the original keyboard interface (letters 65-90, keypad digits
@@ -114,14 +117,16 @@ private:
     void showRows();
 
     std::unique_ptr<UploadSession> m_session;
-    class HostList;
-    std::unique_ptr<HostList> m_hosts;
+    void showHostList();
+
+    std::unique_ptr<RememberedList> m_hosts;
     bool m_unloaded = false;
 };
 
-// Opens the upload window modally over owner (the active window when null) and returns when it
-// has closed.
+// Opens the upload window modally over owner (when null: the main window, or else the active
+// window) and returns when it has closed.
 void ShowUploadWindow(QWidget* owner = nullptr);
 
-// Installs the toolbar's Upload command (hooks().openUpload): the window over the active window.
+// Installs the toolbar's Upload command (hooks().openUpload) and the reads of the main window's
+// fields that the upload window makes (hooks().backImageText, classFilesFolder, sharedFileDialog).
 void installUploadWindow();

@@ -2,7 +2,9 @@
 
 #include "foundation/commondialog.h"
 #include "foundation/globals.h"
+#include "foundation/rememberedlist.h"
 #include "foundation/settings.h"
+#include "mainwindow/frmmain.h"
 #include "project/hooks.h"
 #include "project/model.h"
 #include "upload/frmupload.h"
@@ -26,6 +28,37 @@ void writeFile(const QString& path, int size)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(size, 'x'));
+}
+
+// Writes the settings file as given, lines joined with CR LF.
+void writeSettings(const QStringList& lines)
+{
+    QFile f(G().gSettingsFile);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+QByteArray settingsBytes()
+{
+    QFile f(G().gSettingsFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The stored hosts, keys COMBO0 to COMBO9 (empty for a missing key).
+QStringList storedHosts()
+{
+    QStringList hosts;
+    for (int n = 0; n < 10; ++n)
+        hosts << ReadSetting(QStringLiteral("HOSTCOMBO"), QStringLiteral("COMBO%1").arg(n));
+    return hosts;
+}
+
+QStringList boxEntries(const QComboBox* box)
+{
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    return entries;
 }
 
 // A row as "path|folder|size", size -1 for a missing file.
@@ -115,10 +148,7 @@ private slots:
     void cleanup()
     {
         QDir::setCurrent(m_startFolder);
-        hooks().projectPath = nullptr;
-        hooks().backImageText = nullptr;
-        hooks().classFilesFolder = nullptr;
-        hooks().sharedFileDialog = nullptr;
+        hooks() = Hooks();
         uploadSessionFactory() = nullptr;
         resetProjectState();
     }
@@ -419,6 +449,268 @@ private slots:
         QVERIFY(seen.isNull());
         QVERIFY(owner.findChildren<frmUpload*>().isEmpty());
         hooks().openUpload = nullptr;
+    }
+
+    void absoluteReferencesSetting()
+    {
+        writeSettings({QStringLiteral("[General]"), QStringLiteral("Always Use Absolute References=Yes")});
+        setProject(true, {at(QStringLiteral("site/Pics/a.gif"))}, QString(), at(QStringLiteral("classes")));
+        frmUpload w;
+        QString folder = QStringLiteral("file://") + m_root.path() + QStringLiteral("/site/Pics");
+        folder.replace(u'/', u'\\');
+        QCOMPARE(w.uploadRow(0).remoteFolder, folder);
+    }
+
+    void wildcardAdds_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("pictures") << QStringLiteral("@art/*.gif")
+                                  << QStringList{QStringLiteral("@art/back.gif||55"), QStringLiteral("@art/c.gif||44")};
+        QTest::newRow("one letter") << QStringLiteral("@art/?.gif") << QStringList{QStringLiteral("@art/c.gif||44")};
+        QTest::newRow("everything") << QStringLiteral("@art/*")
+                                    << QStringList{QStringLiteral("@art/back.gif||55"), QStringLiteral("@art/c.gif||44"),
+                                                   QStringLiteral("@art/notes.txt||6")};
+        QTest::newRow("no match adds nothing") << QStringLiteral("@art/*.png") << QStringList();
+        QTest::newRow("missing folder adds nothing") << QStringLiteral("@nowhere/*.gif") << QStringList();
+    }
+    void wildcardAdds()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, rows);
+        for (QString& r : rows)
+            r = expand(r);
+
+        frmUpload w;
+        w.lstFilesToSend->clear();
+        // Rows keep their full paths whatever the current folder is.
+        QVERIFY(QDir::setCurrent(at(QStringLiteral("site"))));
+        dialogs()->choose(expand(pattern));
+        w.btnAdd_Click();
+        QStringList got = describeAll(w);
+        got.sort();
+        QCOMPARE(got, rows);
+        QVERIFY(messages()->calls.isEmpty());
+    }
+
+    void defaultDocumentExtension()
+    {
+        writeSettings({QStringLiteral("[Editing]"), QStringLiteral("Default Document Extension=htm")});
+        frmUpload w;
+        dialogs()->cancel();
+        w.btnAdd_Click();
+        QCOMPARE(dialogs()->fileCalls.last().defaultExt, QStringLiteral("htm"));
+    }
+
+    void serverFieldsFromTheSettings()
+    {
+        QStringList codes;
+        for (QChar c : ScrambleText(QStringLiteral("s3cret!")))
+            codes << QString::number(c.unicode());
+        writeSettings({QStringLiteral("[Web Server]"), QStringLiteral("Default Directory=/public_html"),
+                       QStringLiteral("Default Login=anna"), QStringLiteral("Default Password=") + codes.join(u','),
+                       QStringLiteral("[HOSTCOMBO]"), QStringLiteral("COMBO0=ftp.one.example"),
+                       QStringLiteral("COMBO1=ftp.two.example")});
+        const QByteArray before = settingsBytes();
+        {
+            frmUpload w;
+            QCOMPARE(w.txtRemoteDirectory->text(), QStringLiteral("/public_html"));
+            QCOMPARE(w.txtLoginAs->text(), QStringLiteral("anna"));
+            QCOMPARE(w.txtPassword->text(), QStringLiteral("s3cret!"));
+            QCOMPARE(w.txtPassword->echoMode(), QLineEdit::Password);
+            QCOMPARE(w.cmbHost->currentText(), QStringLiteral("ftp.one.example"));
+            QCOMPARE(w.cmbHost->currentIndex(), 0);
+            w.show();
+            QTest::mouseClick(w.btnClose, Qt::LeftButton);
+        }
+        // The window writes none of these keys.
+        QCOMPARE(settingsBytes(), before);
+
+        // Missing keys leave the fields empty.
+        QFile::remove(G().gSettingsFile);
+        frmUpload empty;
+        QVERIFY(empty.txtRemoteDirectory->text().isEmpty());
+        QVERIFY(empty.txtLoginAs->text().isEmpty());
+        QVERIFY(empty.txtPassword->text().isEmpty());
+        QCOMPARE(empty.cmbHost->count(), 0);
+        QVERIFY(empty.cmbHost->currentText().isEmpty());
+    }
+
+    // Each case: the stored keys (index=value), what the user does, the box afterwards, the keys
+    // afterwards, and the box's entries at the next opening.
+    //   "type:x" types x into the box (replacing its text), "enter" presses Enter, "leave" moves to the
+    //   Directory box, "ctrl+d" / "ctrl+pad4" press those keys in the box.
+    void hosts_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("boxAfter");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addColumn<QStringList>("keysAfter");   // COMBO0..COMBO9, trailing empties left off; none: file untouched
+        QTest::addColumn<QStringList>("nextOpening");
+
+        const QStringList abc{QStringLiteral("0=alpha.example"), QStringLiteral("1=Beta.example"),
+                              QStringLiteral("2=gamma.example")};
+        const QStringList abcValues{QStringLiteral("alpha.example"), QStringLiteral("Beta.example"),
+                                    QStringLiteral("gamma.example")};
+
+        QTest::newRow("enter with an empty box")
+            << abc << QStringList{QStringLiteral("type:"), QStringLiteral("enter")} << abcValues << QString()
+            << QStringList() << abcValues;
+        QTest::newRow("new host goes on top")
+            << abc << QStringList{QStringLiteral("type:delta.example"), QStringLiteral("enter")}
+            << (QStringList{QStringLiteral("delta.example")} + abcValues) << QStringLiteral("delta.example")
+            << (QStringList{QStringLiteral("delta.example")} + abcValues)
+            << (QStringList{QStringLiteral("delta.example")} + abcValues);
+        QTest::newRow("same host in other letters keeps the stored case")
+            << abc << QStringList{QStringLiteral("type:BETA.EXAMPLE"), QStringLiteral("enter")}
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example"), QStringLiteral("gamma.example")}
+            << QStringLiteral("Beta.example")
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example"), QStringLiteral("gamma.example")}
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example"), QStringLiteral("gamma.example")};
+        QTest::newRow("two equal entries: the later one moves")
+            << QStringList{QStringLiteral("0=Host.example"), QStringLiteral("1=other.example"),
+                           QStringLiteral("2=HOST.example")}
+            << QStringList{QStringLiteral("type:host.example"), QStringLiteral("enter")}
+            << QStringList{QStringLiteral("HOST.example"), QStringLiteral("Host.example"), QStringLiteral("other.example")}
+            << QStringLiteral("HOST.example")
+            << QStringList{QStringLiteral("HOST.example"), QStringLiteral("Host.example"), QStringLiteral("other.example")}
+            << QStringList{QStringLiteral("HOST.example"), QStringLiteral("Host.example"), QStringLiteral("other.example")};
+        QStringList ten, tenValues;
+        for (int n = 0; n < 10; ++n) {
+            ten << QStringLiteral("%1=h%1.example").arg(n);
+            tenValues << QStringLiteral("h%1.example").arg(n);
+        }
+        const QStringList afterTen = QStringList{QStringLiteral("new.example")} + tenValues.mid(0, 9);
+        QTest::newRow("full list loses its tenth")
+            << ten << QStringList{QStringLiteral("type:new.example"), QStringLiteral("enter")} << afterTen
+            << QStringLiteral("new.example") << afterTen << afterTen;
+        QTest::newRow("leaving the box commits")
+            << abc << QStringList{QStringLiteral("type:delta.example"), QStringLiteral("leave")}
+            << (QStringList{QStringLiteral("delta.example")} + abcValues) << QStringLiteral("delta.example")
+            << (QStringList{QStringLiteral("delta.example")} + abcValues)
+            << (QStringList{QStringLiteral("delta.example")} + abcValues);
+        QTest::newRow("gaps close up; stale keys are emptied")
+            << QStringList{QStringLiteral("3=three.example"), QStringLiteral("7=seven.example")}
+            << QStringList{QStringLiteral("type:new.example"), QStringLiteral("enter")}
+            << QStringList{QStringLiteral("new.example"), QStringLiteral("three.example"), QStringLiteral("seven.example")}
+            << QStringLiteral("new.example")
+            << QStringList{QStringLiteral("new.example"), QStringLiteral("three.example"), QStringLiteral("seven.example")}
+            << QStringList{QStringLiteral("new.example"), QStringLiteral("three.example"), QStringLiteral("seven.example")};
+        QTest::newRow("ctrl+d removes from the box only")
+            << abc << QStringList{QStringLiteral("type:beta.EXAMPLE"), QStringLiteral("ctrl+d")}
+            << QStringList{QStringLiteral("alpha.example"), QStringLiteral("gamma.example")}
+            << QStringLiteral("beta.EXAMPLE") << QStringList() << abcValues;
+        QTest::newRow("ctrl+d with no equal entry")
+            << abc << QStringList{QStringLiteral("type:beta"), QStringLiteral("ctrl+d")} << abcValues
+            << QStringLiteral("beta") << QStringList() << abcValues;
+        QTest::newRow("ctrl with keypad 4")
+            << abc << QStringList{QStringLiteral("type:gamma.example"), QStringLiteral("ctrl+pad4")}
+            << QStringList{QStringLiteral("alpha.example"), QStringLiteral("Beta.example")}
+            << QStringLiteral("gamma.example") << QStringList() << abcValues;
+        QTest::newRow("d without ctrl types a d")
+            << abc << QStringList{QStringLiteral("type:gamma.example"), QStringLiteral("d")} << abcValues
+            << QStringLiteral("gamma.exampled") << QStringList() << abcValues;
+        QTest::newRow("ctrl+d, then leaving puts it back on top")
+            << abc << QStringList{QStringLiteral("type:Beta.example"), QStringLiteral("ctrl+d"), QStringLiteral("leave")}
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example"), QStringLiteral("gamma.example")}
+            << QStringLiteral("Beta.example")
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example"), QStringLiteral("gamma.example")}
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example"), QStringLiteral("gamma.example")};
+        QTest::newRow("ctrl+d, then a commit: the removed host stays removed")
+            << abc
+            << QStringList{QStringLiteral("type:gamma.example"), QStringLiteral("ctrl+d"),
+                           QStringLiteral("type:Beta.example"), QStringLiteral("enter")}
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example")}
+            << QStringLiteral("Beta.example")
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example")}
+            << QStringList{QStringLiteral("Beta.example"), QStringLiteral("alpha.example")};
+    }
+    void hosts()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, boxAfter);
+        QFETCH(QString, textAfter);
+        QFETCH(QStringList, keysAfter);
+        QFETCH(QStringList, nextOpening);
+
+        QStringList lines{QStringLiteral("[HOSTCOMBO]")};
+        for (const QString& s : stored)
+            lines << QStringLiteral("COMBO") + s;
+        writeSettings(lines);
+        const QByteArray before = settingsBytes();
+
+        {
+            frmUpload w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            w.cmbHost->setFocus();
+            QTRY_VERIFY(w.cmbHost->hasFocus());
+            for (const QString& action : actions) {
+                if (action.startsWith(QLatin1String("type:"))) {
+                    w.cmbHost->setEditText(action.mid(5));
+                } else if (action == QLatin1String("enter")) {
+                    QTest::keyClick(w.cmbHost, Qt::Key_Return);
+                } else if (action == QLatin1String("leave")) {
+                    QTest::mouseClick(w.txtRemoteDirectory, Qt::LeftButton);
+                    w.txtRemoteDirectory->setFocus(Qt::TabFocusReason);
+                    QTRY_VERIFY(w.txtRemoteDirectory->hasFocus());
+                } else if (action == QLatin1String("ctrl+d")) {
+                    QTest::keyClick(w.cmbHost, Qt::Key_D, Qt::ControlModifier);
+                } else if (action == QLatin1String("ctrl+pad4")) {
+                    QTest::keyClick(w.cmbHost, Qt::Key_4, Qt::ControlModifier | Qt::KeypadModifier);
+                } else if (action == QLatin1String("d")) {
+                    w.cmbHost->lineEdit()->end(false);
+                    QTest::keyClick(w.cmbHost, Qt::Key_D);
+                }
+            }
+            QCOMPARE(boxEntries(w.cmbHost), boxAfter);
+            QCOMPARE(w.hostList().entries(), boxAfter);
+            QCOMPARE(w.cmbHost->currentText(), textAfter);
+
+            QStringList keys = storedHosts();
+            while (!keys.isEmpty() && keys.last().isEmpty())
+                keys.removeLast();
+            if (keysAfter.isEmpty())
+                QCOMPARE(settingsBytes(), before);
+            else
+                QCOMPARE(keys, keysAfter);
+            w.close();
+        }
+        frmUpload next;
+        QCOMPARE(boxEntries(next.cmbHost), nextOpening);
+    }
+
+    void mainWindowFields()
+    {
+        frmMain main;
+        main.Form_Load();
+        main.setProjectPath(at(QStringLiteral("site/proj.zel")));
+        main.txtBackImage->setText(at(QStringLiteral("art/back.gif")));
+        main.txtOptions[2]->setText(at(QStringLiteral("classes")));
+        resetProjectState();
+        installUploadWindow();
+
+        QStringList rows;
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, [&] {
+            if (auto* w = qobject_cast<frmUpload*>(QApplication::activeModalWidget())) {
+                parent = w->parentWidget();
+                rows = describeAll(*w);
+                // "&Add Files" works through the main window's own dialog.
+                dialogs()->choose(at(QStringLiteral("art/c.gif")));
+                w->btnAdd_Click();
+                w->close();
+            }
+        });
+        hooks().openUpload();
+        QVERIFY(parent == &main);
+        QCOMPARE(rows, (QStringList{at(QStringLiteral("art/back.gif")) + QStringLiteral("|..\\art|55"),
+                                    at(QStringLiteral("classes/zel.class")) + QStringLiteral("|..\\classes|66"),
+                                    at(QStringLiteral("classes/info.class")) + QStringLiteral("|..\\classes|77")}));
+        QCOMPARE(main.cmDlg.FileName, at(QStringLiteral("art/c.gif")));
+        QCOMPARE(main.cmDlg.DialogTitle, QStringLiteral("Kinetra - Open File  (Wildcards Allowed)"));
     }
 
     void escapeDoesNotClose()
