@@ -99,7 +99,11 @@ frmUpload::frmUpload(QWidget* owner)
     Form_Load();
 }
 
-frmUpload::~frmUpload() = default;
+frmUpload::~frmUpload()
+{
+    // Focus changes while the controls go are no user's doing.
+    m_unloaded = true;
+}
 
 void frmUpload::buildControls()
 {
@@ -490,9 +494,10 @@ bool frmUpload::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (watched == cmbHost && event->type() == QEvent::FocusOut) {
-        // Opening the drop-down list or leaving the program's windows is no leaving of the box.
+        // Opening the drop-down list, leaving the program's windows or closing this one is no
+        // leaving of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (!m_unloaded && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             cmbHost_LostFocus();
     } else if ((watched == txtRemoteDirectory || watched == txtLoginAs || watched == txtPassword)
                && event->type() == QEvent::FocusIn) {
