@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 struct Hooks {
     // Main window and editor.
     std::function<void()> ClearFields;                 // reset the main window for a new project
@@ -14,6 +16,12 @@ struct Hooks {
     std::function<QString()> projectPath;              // the current project's file, empty when untitled
     // File manager.
     std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
+    // What the file manager needs of the main window, the editor and the frame list.
+    std::function<QWidget*()> mainWindow;              // gMainForm; null when there is none
+    std::function<QString()> defaultFolder;            // the Options tab's default folder, txtOptions(0)
+    std::function<bool()> saveFirstTest;               // untitled project: ask and save; true when files may be added
+    std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
+    std::function<void()> afterFileManagerAdd;         // after each added file: redraw the start grid, clicks refused
     // Toolbar commands of the later windows.
     std::function<void()> preview;
     std::function<void()> openFileManager;
