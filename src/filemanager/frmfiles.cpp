@@ -144,7 +144,11 @@ frmFiles::frmFiles(QWidget* parent)
     connect(File1, &FileList::deletePressed, this, &frmFiles::File1_Delete);
     connect(Dir1, &FolderList::pathChanged, this, &frmFiles::Dir1_Change);
     connect(Drive1, &DriveList::driveChanged, this, &frmFiles::Drive1_Change);
-    connect(cmbTypes, &QComboBox::activated, this, [this](int) { cmbTypes_Click(); });
+    // A new selection in the type list applies it (a pick from the list, keys left to the box).
+    connect(cmbTypes, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            cmbTypes_Click();
+    });
     // Typing into the type box leaves no entry selected; the text stays as typed.
     connect(cmbTypes->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         if (cmbTypes->currentIndex() < 0)
@@ -348,8 +352,6 @@ bool frmFiles::eventFilter(QObject* watched, QEvent* event)
             return cmbTypes_Arrow(key->key() == Qt::Key_Down);
         return false;
     }
-    if (event->type() == QEvent::Wheel && onTypes)
-        return true;   // the wheel does not change the type
     if (event->type() == QEvent::FocusIn && watched == txtFile)
         SelectAllOnFocus(txtFile);
     return QWidget::eventFilter(watched, event);
