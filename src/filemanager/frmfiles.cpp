@@ -5,6 +5,7 @@
 #include "foundation/paths.h"
 #include "foundation/services.h"
 #include "foundation/textutil.h"
+#include "mainwindow/frmmain.h"
 #include "project/hooks.h"
 
 #include <QCloseEvent>
@@ -403,6 +404,12 @@ void setFileManagerStatus(const QString& text)
 
 void installFileManager()
 {
-    hooks().openFileManager = showFileManager;
-    hooks().setFileManagerStatus = setFileManagerStatus;
+    Hooks& h = hooks();
+    h.openFileManager = showFileManager;
+    h.setFileManagerStatus = setFileManagerStatus;
+    h.mainWindow = []() -> QWidget* { return gMainForm(); };
+    h.defaultFolder = []() -> QString {
+        const frmMain* main = gMainForm();
+        return main && !main->txtOptions.isEmpty() && main->txtOptions[0] ? main->txtOptions[0]->text() : QString();
+    };
 }

@@ -68,7 +68,8 @@ inline constexpr int kFileManagerCloseHelp = 602;
 inline constexpr int kFileManagerHelpHelp = 603;
 
 // Installs the file manager's part of the program: the toolbar's Add (hooks().openFileManager)
-// and the status line (hooks().setFileManagerStatus).
+// and the status line (hooks().setFileManagerStatus), with what the window reads of the main
+// window (hooks().mainWindow: gMainForm, hooks().defaultFolder: the Options tab's txtOptions(0)).
 void installFileManager();
 // Shows the file manager, creating and loading it first when it is not open.
 void showFileManager();
