@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QDrag>
+#include <QMouseEvent>
 
 namespace {
 
@@ -428,6 +430,37 @@ private slots:
         text.setText("/tmp/a.gif");
         QVERIFY(!readFileListMimeData(&text, read));
         QCOMPARE(read.current, QStringLiteral("c.jpg"));
+    }
+
+    // Moving the mouse with a button held on the list starts a drag of the selected files.
+    // (The test platform ends a drag at once; the drag object lives until events run again.)
+    void dragStarts_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left button") << Qt::LeftButton;
+        QTest::newRow("right button") << Qt::RightButton;
+    }
+    void dragStarts()
+    {
+        QFETCH(Qt::MouseButton, button);
+        frmFiles* w = open(m_folder);
+        typePattern(w, "*.*");
+        clickRow(w->File1, "a.gif");
+        clickRow(w->File1, "c.jpg", Qt::ControlModifier);
+        const QPoint from = w->File1->visualItemRect(w->File1->item(rowOf(w->File1, "c.jpg"))).center();
+        QTest::mousePress(w->File1->viewport(), button, Qt::NoModifier, from);
+        QVERIFY(!w->File1->findChild<QDrag*>());
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(30, 0)), w->File1->viewport()->mapToGlobal(QPointF(from + QPoint(30, 0))),
+                         Qt::NoButton, button, Qt::NoModifier);
+        QApplication::sendEvent(w->File1->viewport(), &move);
+        QDrag* drag = w->File1->findChild<QDrag*>();
+        QVERIFY(drag);
+        FileListDrag content;
+        QVERIFY(readFileListMimeData(drag->mimeData(), content));
+        QCOMPARE(content.folder, m_folder);
+        QCOMPARE(content.selected, QStringList({"a.gif", "c.jpg"}));
+        QCOMPARE(content.current, QStringLiteral("c.jpg"));
+        QTest::mouseRelease(w->File1->viewport(), button, Qt::NoModifier, from);
     }
 
     // A status written while the window is closed shows at its next opening, after its load.
