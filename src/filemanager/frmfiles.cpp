@@ -412,4 +412,15 @@ void installFileManager()
         const frmMain* main = gMainForm();
         return main && !main->txtOptions.isEmpty() && main->txtOptions[0] ? main->txtOptions[0]->text() : QString();
     };
+    // After each added file the start grid is laid out again for the frame the Effects tab shows,
+    // with its clicks refused, so that no frame's start cell changes.
+    h.afterFileManagerAdd = [] {
+        frmMain* main = gMainForm();
+        if (!main)
+            return;
+        const bool clicks = main->bStartPosClick;
+        main->bStartPosClick = false;
+        main->Setup_StartPos();
+        main->bStartPosClick = clicks;
+    };
 }

@@ -69,7 +69,8 @@ inline constexpr int kFileManagerHelpHelp = 603;
 
 // Installs the file manager's part of the program: the toolbar's Add (hooks().openFileManager)
 // and the status line (hooks().setFileManagerStatus), with what the window reads of the main
-// window (hooks().mainWindow: gMainForm, hooks().defaultFolder: the Options tab's txtOptions(0)).
+// window (hooks().mainWindow: gMainForm, hooks().defaultFolder: the Options tab's txtOptions(0))
+// and the start grid's redraw after each added file (hooks().afterFileManagerAdd).
 void installFileManager();
 // Shows the file manager, creating and loading it first when it is not open.
 void showFileManager();

@@ -2,6 +2,8 @@
 
 #include "filemanager/frmfiles.h"
 #include "foundation/button3d.h"
+#include "mainwindow/frmmain.h"
+#include "project/model.h"
 #include "project/dragtypes.h"
 #include "project/hooks.h"
 
@@ -461,6 +463,32 @@ private slots:
         QCOMPARE(content.selected, QStringList({"a.gif", "c.jpg"}));
         QCOMPARE(content.current, QStringLiteral("c.jpg"));
         QTest::mouseRelease(w->File1->viewport(), button, Qt::NoModifier, from);
+    }
+
+    // Wired to the real main window: its default folder, and the start grid laid out after each
+    // added file with its clicks refused.
+    void withTheMainWindow()
+    {
+        resetProjectState();
+        frmMain main;
+        main.Form_Load();
+        installFileManager();
+        main.txtOptions[0]->setText(m_folder);
+        QList<bool> clicksDuringLayout;
+        hooks().Setup_StartPos = [&] { clicksDuringLayout << gMainForm()->bStartPosClick; };
+        main.bStartPosClick = true;
+        callHook(hooks().openFileManager);
+        frmFiles* w = fileManagerWindow();
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget(), &main);
+        QCOMPARE(w->Dir1->path(), m_folder);
+        clickRow(w->File1, "a.gif");
+        clickRow(w->File1, "B.GIF", Qt::ControlModifier);
+        w->findChild<Button3D*>("cmdOptions_0")->click();
+        QCOMPARE(m_events.size(), 2);
+        QCOMPARE(clicksDuringLayout, QList<bool>({false, false}));
+        QVERIFY(main.bStartPosClick);
+        delete w;
     }
 
     // A status written while the window is closed shows at its next opening, after its load.
