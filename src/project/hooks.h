@@ -20,6 +20,8 @@ struct Hooks {
     std::function<void()> openImageConverter;
     std::function<void()> openUpload;
     std::function<void()> checkIt;
+    // Browser preview: empties and refills the temp folder of the preview pages; true when every step succeeded.
+    std::function<bool()> PrepareTempFolder;
 };
 
 Hooks& hooks();
