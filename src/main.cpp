@@ -1,15 +1,13 @@
 #include "foundation/globals.h"
 #include "foundation/services.h"
+#include "mainwindow/frmmain.h"
 
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Kinetra"));
-    window.resize(640, 480);
-    window.show();
+    frmMain window;
+    window.Form_Load();
     return app.exec();
 }

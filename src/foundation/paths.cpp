@@ -1,24 +1,239 @@
 #include "paths.h"
+#include "numbers.h"
+#include "textutil.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+const QChar kSlash = QLatin1Char('/');
+
+bool hasWildcards(const QString& text)
+{
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+// "*" stands for any run of characters, "?" for one character; the other characters compare
+// without regard to case, as file types do.
+bool wildcardMatch(const QString& pattern, const QString& name)
+{
+    auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    qsizetype p = 0, n = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == QLatin1Char('?') || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+// Does a file name match the name part of a search pattern? "*.*" matches every name, as it always
+// has for this program's users. Names that begin with a dot are hidden: only a pattern that begins
+// with a dot finds them.
+bool nameMatches(const QString& pattern, const QString& name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.startsWith(QLatin1Char('.')) && !pattern.startsWith(QLatin1Char('.')))
+        return false;
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    // A name without wildcards is the one name, compared exactly.
+    if (!hasWildcards(pattern))
+        return pattern == name;
+    return wildcardMatch(pattern, name);
+}
+
+// Splits a search pattern into its folder (as QDir takes it) and its name part.
+void splitPattern(const QString& pattern, QString& folder, QString& name)
+{
+    const qsizetype slash = pattern.lastIndexOf(kSlash);
+    if (slash < 0) {
+        folder = QStringLiteral(".");
+        name = pattern;
+    } else {
+        folder = slash == 0 ? QString(kSlash) : pattern.left(slash);
+        name = pattern.mid(slash + 1);
+    }
+}
+
+// The entries of a folder whose names match the pattern's name part, sorted by name.
+// filesOnly: plain files only; otherwise folders too.
+QStringList searchFolder(const QString& pattern, bool filesOnly)
+{
+    QString folder, name;
+    splitPattern(pattern, folder, name);
+    if (name.isEmpty() || hasWildcards(folder))
+        return {};
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    if (!filesOnly)
+        filters |= QDir::Dirs;
+    const QFileInfoList entries = dir.entryInfoList(filters, QDir::Name);
+    QStringList found;
+    for (const QFileInfo& entry : entries) {
+        if (filesOnly && !entry.isFile())
+            continue;
+        if (nameMatches(name, entry.fileName()))
+            found << entry.fileName();
+    }
+    return found;
+}
+
+// The file name of a path: the text after its last "/".
+QString fileNamePart(const QString& path)
+{
+    return path.mid(path.lastIndexOf(kSlash) + 1);
+}
+
+} // namespace
 
 QString JoinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;
-    if (folder.endsWith(QLatin1Char('/')))
-        return name.startsWith(QLatin1Char('/')) ? folder + name.mid(1) : folder + name;
-    return name.startsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    if (folder.endsWith(kSlash))
+        return name.startsWith(kSlash) ? folder + name.mid(1) : folder + name;
+    return name.startsWith(kSlash) ? folder + name : folder + kSlash + name;
 }
 
-QString GetDirectory(const QString& path) { return QFileInfo(path).path(); }
-QString GetFileName(const QString& path) { return QFileInfo(path).fileName(); }
-QString StripExtension(const QString& name) { return QFileInfo(name).completeBaseName(); }
-QString GetExtension(const QString& name) { return QFileInfo(name).suffix(); }
-bool FileExists(const QString& name) { return !name.isEmpty() && QFileInfo(name).isFile(); }
-bool PathExists(const QString& name) { return !name.isEmpty() && QFileInfo::exists(name); }
-QString ConvertFileUrlToPath(QString& reference) { return reference; }
-QString ResolveRelativePath(const QString& page, QString& reference) { return JoinPath(GetDirectory(page), reference); }
-QString ListMatchingFiles(QString& pattern, QStringList& list) { return QString(); }
-QString StripColonSuffix(const QString& text) { return text; }
+QString GetDirectory(const QString& path)
+{
+    const int b = FindLast(0, path, QString(kSlash));
+    QString result;
+    if (b > 0) {
+        if (PathExists(path) && !FileExists(path)) {
+            // An existing folder, or a pattern that matches something.
+            result = path;
+            if (result.endsWith(kSlash))
+                result.chop(1);
+            else if (const qsizetype star = result.indexOf(QLatin1String("/*")); star >= 0)
+                result = result.left(star);
+        } else {
+            result = path.left(b - 1);
+        }
+    }
+    // What is left of an absolute path is at least the root folder.
+    if (result.isEmpty() && path.startsWith(kSlash))
+        result = kSlash;
+    return result;
+}
+
+QString GetFileName(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const int b = FindLast(0, path, QString(kSlash));
+    return b == 0 ? path : path.mid(b);
+}
+
+QString StripExtension(const QString& name)
+{
+    const qsizetype fileStart = name.lastIndexOf(kSlash) + 1;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < fileStart ? name : name.left(dot);
+}
+
+QString GetExtension(const QString& name)
+{
+    const QString file = fileNamePart(name);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : file.mid(dot + 1);
+}
+
+bool FileExists(const QString& name)
+{
+    return !name.isEmpty() && QFileInfo(name).isFile();
+}
+
+bool PathExists(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)))
+        return false;
+    QString folder, namePart;
+    splitPattern(name, folder, namePart);
+    if (!hasWildcards(namePart))
+        return QFileInfo::exists(name);
+    return !searchFolder(name, false).isEmpty();
+}
+
+QString ConvertFileUrlToPath(QString& reference)
+{
+    const QString original = reference;
+    if (reference.startsWith(QLatin1Char('"')))
+        reference.remove(0, 1);
+    if (reference.endsWith(QLatin1Char('"')))
+        reference.chop(1);
+    const qsizetype slashes = reference.indexOf(QLatin1String("///"));
+    if (slashes < 0)
+        return original;
+    // file:///home/a.gif names /home/a.gif: the third slash is the root folder.
+    return reference.mid(slashes + 2);
+}
+
+QString ResolveRelativePath(const QString& page, QString& reference)
+{
+    if (reference.startsWith(QLatin1Char('"')))
+        reference.remove(0, 1);
+    if (reference.endsWith(QLatin1Char('"')))
+        reference.chop(1);
+    if (reference.startsWith(kSlash))
+        return reference;
+
+    QString base = GetDirectory(page);
+    QString folder = GetDirectory(reference);
+    const QString name = GetFileName(reference);
+    while (folder.startsWith(QLatin1String(".."))) {
+        folder = folder.mid(3);
+        const int b = FindLast(0, base, QString(kSlash));
+        if (b > 0)
+            base = base.left(b - 1);
+    }
+    QString result = base + kSlash + JoinPath(folder, name);
+    ReplaceInPlace(result, QStringLiteral("//"), QString(kSlash), 0);
+    return result;
+}
+
+QString ListMatchingFiles(QString& pattern, QStringList& list)
+{
+    const qsizetype nul = pattern.indexOf(QChar(0));
+    if (nul >= 0 && nul < pattern.size() - 1)
+        pattern.truncate(nul);
+    // A NUL in the last place ends the name as well.
+    const QString search = pattern.left(pattern.indexOf(QChar(0)));
+    const qsizetype n = GetExtension(search).size();
+
+    QStringList kept;
+    for (const QString& name : searchFolder(search, true))
+        if (n < 3 || GetExtension(name).size() == n)
+            kept << name;
+    if (kept.isEmpty())
+        return QString();
+    list = kept;
+    return kept.join(QLatin1Char(','));
+}
+
+QString StripColonSuffix(const QString& text)
+{
+    // A colon is an ordinary character of a local path: only a name like host:21 loses its part.
+    if (text.startsWith(kSlash))
+        return text;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && Val(text.mid(colon + 1)) > 0)
+        return text.left(colon);
+    return text;
+}

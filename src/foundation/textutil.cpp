@@ -1,37 +1,154 @@
 #include "textutil.h"
 #include "services.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
 #include <QWidget>
+
+namespace {
+
+// Shows the hourglass for its lifetime and then puts back the pointer it found.
+class BusyWhile {
+public:
+    BusyWhile() : m_wasBusy(services().cursor->isBusy()) { SetBusyCursor(); }
+    ~BusyWhile() { m_wasBusy ? SetBusyCursor() : SetNormalCursor(); }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+
+private:
+    bool m_wasBusy;
+};
+
+// Leading and trailing blanks only; tabs and other white space stay.
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+void selectWhole(QLineEdit* edit)
+{
+    edit->setSelection(0, int(edit->text().size()));
+}
+
+} // namespace
 
 void ReplaceInPlace(QString& text, const QString& find, const QString& replacement, int mode)
 {
-    if (!find.isEmpty())
-        text.replace(find, replacement, mode ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    if (find.isEmpty())
+        return;
+    BusyWhile busy;
+    // One left-to-right pass: each search goes on just after the text put in, so the replacement is
+    // never searched again and occurrences do not overlap.
+    text.replace(find, replacement, mode == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
+
 QString ReplaceText(const QString& text, const QString& find, const QString& replacement)
 {
     QString copy = text;
     ReplaceInPlace(copy, find, replacement, 1);
     return copy;
 }
+
 int SplitText(const QString& text, QChar delimiter, QStringList& list)
 {
-    list = text.split(delimiter);
+    list = QStringList{QString()};
+    QString rest = text;
+    qsizetype at;
+    while (!rest.isEmpty() && (at = rest.indexOf(delimiter)) >= 0) {
+        list.last() = rest.left(at);
+        rest = rest.mid(at + 1);
+        list.append(QString());
+    }
+    list.last() = rest;
     return int(list.size());
 }
-int FindLast(int start, const QString& text, const QString& find) { return 0; }
-QString DropLastChars(const QString& text, int n) { return n >= text.size() ? QString() : text.left(text.size() - n); }
-bool IsAllUpperCase(const QString& text) { return text == text.toUpper(); }
+
+int FindLast(int start, const QString& text, const QString& find)
+{
+    const qsizetype length = find.size();
+    qsizetype p = start == 0 ? text.size() - length : start;
+    for (; p > 0; --p) {
+        if (p - 1 + length > text.size())
+            continue;
+        if (QStringView(text).mid(p - 1, length).compare(find, Qt::CaseInsensitive) == 0)
+            return int(p);
+    }
+    return 0;
+}
+
+QString DropLastChars(const QString& text, int n)
+{
+    return n >= text.size() ? QString() : text.left(text.size() - n);
+}
+
+bool IsAllUpperCase(const QString& text)
+{
+    return text == text.toUpper();
+}
+
 QString LowerIfAllCaps(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QString t = trimBlanks(text);
     return IsAllUpperCase(t) ? t.toLower() : t;
 }
+
 double PickSmaller(double a, double b) { return a > b ? b : a; }
 double PickLarger(double a, double b) { return a > b ? a : b; }
-void SelectAllText(QWidget*) {}
-void SelectAllOnFocus(QWidget*) {}
+
+void SelectAllText(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        selectWhole(line);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->selectAll();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->selectAll();
+    }
+}
+
+void SelectAllOnFocus(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        selectWhole(line);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable() && combo->lineEdit())
+            selectWhole(combo->lineEdit());
+    }
+}
+
 void SetBusyCursor() { services().cursor->setBusy(); }
 void SetNormalCursor() { services().cursor->setNormal(); }
-void ShowError(const QString& message) { MsgBox(message, Mb::Exclamation, QStringLiteral("Kinetra - Error")); }
-void CenterForm(QWidget*) {}
+
+void ShowError(const QString& message)
+{
+    const bool wasBusy = services().cursor->isBusy();
+    SetNormalCursor();
+    MsgBox(message, Mb::OkOnly + Mb::Exclamation, QStringLiteral("Kinetra - Error"));
+    QCoreApplication::processEvents();
+    wasBusy ? SetBusyCursor() : SetNormalCursor();
+}
+
+void CenterForm(QWidget* window)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    // Integer halves: a remaining half pixel is dropped.
+    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}

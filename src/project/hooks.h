@@ -1,6 +1,7 @@
 #pragma once
 // Calls that go from a lower area of the program to a higher one. The higher area installs its
 // routine at start-up; until then a call does nothing (or answers the value given here).
+#include <QPixmap>
 #include <QString>
 #include <functional>
 
@@ -12,6 +13,12 @@ struct Hooks {
     std::function<bool(int)> SaveProject;              // save; true when it saved
     std::function<void(bool)> setOptionsTutorialSwitch; // tick chkOptions(2) on the main window
     std::function<QString()> projectPath;              // the current project's file, empty when untitled
+    std::function<void(const QString&)> setProjectPath; // set it (empty: untitled); the caption follows
+    std::function<void()> Setup_StartPos;              // redraw the start-position grid
+    std::function<void(int)> Set_StartPos;             // a start-position click on a cell
+    // Foundation windows and pictures the main window uses.
+    std::function<void()> showTutorial;                // the tutorial window, modal
+    std::function<QPixmap(const QString&)> storePicture; // a picture of the picture store by name
     // File manager.
     std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
     // Toolbar commands of the later windows.

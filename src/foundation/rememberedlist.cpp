@@ -1,0 +1,49 @@
+#include "rememberedlist.h"
+#include "settings.h"
+
+RememberedList::RememberedList(const QString& section, const QString& keyStem,
+                               Qt::CaseSensitivity caseSensitivity, bool commitEmpty)
+    : m_section(section), m_keyStem(keyStem), m_caseSensitivity(caseSensitivity), m_commitEmpty(commitEmpty)
+{
+}
+
+void RememberedList::load()
+{
+    m_entries.clear();
+    for (int n = 0; n < MaxEntries; ++n) {
+        const QString value = ReadSetting(m_section, key(n));
+        if (!value.isEmpty())
+            m_entries.append(value);
+    }
+}
+
+bool RememberedList::commit(const QString& text)
+{
+    if (text.isEmpty() && !m_commitEmpty)
+        return false;
+    qsizetype found = -1;
+    for (qsizetype i = m_entries.size() - 1; i >= 0 && found < 0; --i)
+        if (m_entries[i].compare(text, m_caseSensitivity) == 0)
+            found = i;
+    if (found >= 0) {
+        m_entries.move(found, 0);
+    } else {
+        m_entries.prepend(text);
+        while (m_entries.size() > MaxEntries)
+            m_entries.removeLast();
+    }
+    save();
+    return true;
+}
+
+void RememberedList::remove(int index)
+{
+    if (index >= 0 && index < m_entries.size())
+        m_entries.removeAt(index);
+}
+
+void RememberedList::save() const
+{
+    for (int n = 0; n < MaxEntries; ++n)
+        WriteSetting(m_section, key(n), n < m_entries.size() ? m_entries[n] : QString());
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A remembered-entry list: the URLs of the link box, the browsers of the browser choice and the
+// upload hosts. At most 10 entries, newest first, kept in one section of the settings file under
+// the keys stem + 0 .. stem + 9 ("COMBO0", "BROWSER9").
+//
+// The owner of the combo box loads the list when its window opens, commits the box's text on Enter
+// (and wherever else its window commits), and fills the box from entries() afterwards.
+#include <QString>
+#include <QStringList>
+
+class RememberedList {
+public:
+    static constexpr int MaxEntries = 10;
+
+    // caseSensitivity: how a committed text is compared with the entries (URLs and hosts without
+    // regard to case, browsers exactly). commitEmpty: whether an empty text is committed as an empty
+    // entry (browsers) or ignored (URLs and hosts).
+    RememberedList(const QString& section, const QString& keyStem, Qt::CaseSensitivity caseSensitivity,
+                   bool commitEmpty);
+
+    // Reads the keys 0 to 9 in order; empty values are skipped, so later entries close up.
+    void load();
+
+    // Puts the text on top: the last entry equal to it moves there with its stored letter case;
+    // otherwise the text goes there and a full list loses its tenth entry. Then the list is written
+    // back. False (and nothing changed or written) for an empty text that is not committed.
+    bool commit(const QString& text);
+
+    // Removes an entry from the list only; the file keeps it until the next commit writes the list.
+    // An index out of range changes nothing.
+    void remove(int index);
+
+    const QStringList& entries() const { return m_entries; }
+    int count() const { return int(m_entries.size()); }
+    QString section() const { return m_section; }
+    QString key(int index) const { return m_keyStem + QString::number(index); }
+
+private:
+    // Keys 0 to count - 1 get the entries; the keys above, up to 9, are emptied so that an entry
+    // removed or moved does not come back at the next load.
+    void save() const;
+
+    QString m_section;
+    QString m_keyStem;
+    Qt::CaseSensitivity m_caseSensitivity;
+    bool m_commitEmpty;
+    QStringList m_entries;
+};
