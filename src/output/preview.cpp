@@ -3,6 +3,8 @@
 #include "dde.h"
 #include "frmbrowser.h"
 
+#include "mainwindow/frmmain.h"
+
 #include "foundation/commondialog.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -99,6 +102,41 @@ void installPreview(const PreviewLinks& links)
     previewLinks() = links;
     hooks().preview = [] { PreviewCommand(); };
     hooks().PrepareTempFolder = [] { return PrepareTempFolder(); };
+}
+
+void installPreview(frmMain* window)
+{
+    const QPointer<frmMain> w(window);
+    PreviewLinks links;
+    links.appletFields = [w] {
+        AppletFields fields;
+        if (!w)
+            return fields;
+        fields.classFolder = w->txtOptions[2]->text();
+        fields.width = w->txtWidth->text();
+        fields.height = w->txtHeight->text();
+        fields.centerIndex = w->cmbCenter->currentIndex();
+        fields.repeat = w->txtRepeat->text();
+        fields.colour = w->txtColour->text();
+        fields.backImage = w->txtBackImage->text();
+        fields.tiledIndex = w->cmbTiled->currentIndex();
+        fields.targets.clear();
+        for (int i = 0; i < w->cmbTarget->count(); ++i)
+            fields.targets.append(w->cmbTarget->itemText(i));
+        return fields;
+    };
+    links.setWidthText = [w](const QString& text) {
+        if (w)
+            w->txtWidth->setText(text);
+    };
+    links.setHeightText = [w](const QString& text) {
+        if (w)
+            w->txtHeight->setText(text);
+    };
+    links.defaultFolder = [w] { return w ? w->txtOptions[0]->text() : QString(); };
+    links.commonDialog = [w]() -> CommonDialog* { return w ? &w->cmDlg : nullptr; };
+    links.mainWindow = [w]() -> QWidget* { return w.data(); };
+    installPreview(links);
 }
 
 QString PreviewTempFolder()

@@ -5,10 +5,12 @@
 #include "output/applet.h"
 
 #include <QString>
+#include <QTime>
 #include <functional>
 
 class CommonDialog;
 class QWidget;
+class frmMain;
 
 // What the preview needs of the main window. The window's side installs it once (installPreview);
 // every member may be left empty, which reads as empty fields, no parent window and a dialog of the
@@ -26,6 +28,11 @@ PreviewLinks& previewLinks();
 // Sets hooks().preview to the toolbar's Preview command and hooks().PrepareTempFolder to
 // PrepareTempFolder, and keeps the links.
 void installPreview(const PreviewLinks& links);
+
+// installPreview with the links read from the main window's controls: txtOptions_2, txtWidth,
+// txtHeight, cmbCenter, txtRepeat, txtColour, txtBackImage, cmbTiled and cmbTarget's entries; the
+// width and height written back into txtWidth and txtHeight; txtOptions_0; cmDlg.
+void installPreview(frmMain* window);
 
 // The program folder's "temp" folder, where the preview pages go.
 QString PreviewTempFolder();
