@@ -141,6 +141,7 @@ frmBrowser::frmBrowser(QWidget* parent)
     cmbBrowser->setEditable(true);
     cmbBrowser->setInsertPolicy(QComboBox::NoInsert);
     cmbBrowser->setGeometry(10, 64, 366, 24);
+    cmbBrowser->installEventFilter(this);
     cmbBrowser->lineEdit()->installEventFilter(this);
     connect(cmbBrowser, &QComboBox::activated, this, [this](int index) {
         if (!m_filling && index >= 0)
@@ -254,7 +255,9 @@ void frmBrowser::cmdOptions_Click(int index)
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cmbBrowser->lineEdit()) {
+    // The box is the focus widget and hands its events to its line edit directly; keys sent to the
+    // line edit itself come here too.
+    if (watched == cmbBrowser || watched == cmbBrowser->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
