@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "mainwindow/frmmain.h"
 #include "output/dde.h"
 #include "output/frmbrowser.h"
 #include "output/preview.h"
@@ -472,6 +473,37 @@ private slots:
         QDir(tempFolder()).removeRecursively();
         hooks().PrepareTempFolder();
         QVERIFY(QFileInfo(tempFolder()).isDir());
+    }
+
+    // The links read from the main window: its fields go into the page, a filled width goes back.
+    void mainWindowLinks()
+    {
+        frmMain w;
+        w.txtOptions[2]->setText(QStringLiteral("/opt/kinetra classes"));
+        w.txtWidth->clear();
+        w.txtHeight->setText(QStringLiteral("50"));
+        w.txtRepeat->setText(QStringLiteral("3"));
+        w.txtBackImage->setText(QStringLiteral("/u/back.gif"));
+        w.cmbCenter->clear();
+        w.cmbCenter->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
+        w.cmbCenter->setCurrentIndex(1);
+        w.cmDlg.FileName = QStringLiteral("left over");
+        P().gMaxFrameWidth = 64;
+        installPreview(&w);
+        WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+        s.clock->time = QTime(1, 2, 3);
+
+        hooks().preview();
+
+        QCOMPARE(w.txtWidth->text(), QStringLiteral("64"));
+        QVERIFY(w.cmDlg.FileName.isEmpty());
+        const QByteArray page = readFile(JoinPath(tempFolder(), QStringLiteral("ov010203.htm")));
+        QVERIFY2(page.contains("<APPLET CodeBase=\"file:///opt/kinetra classes\" Code=\"zel.class\" WIDTH=64 "
+                               "HEIGHT=50>\r\n<param name=\"center\" value=\"false\">\r\n"
+                               "<param name=\"repeat\" value=\"3\">\r\n"
+                               "<param name=\"bgimage\" value=\"file:///u/back.gif\">\r\n"),
+                 page.constData());
+        QCOMPARE(s.processes->calls.size(), 1);
     }
 
     // ---- The toolbar's Preview command.
