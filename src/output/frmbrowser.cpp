@@ -7,6 +7,7 @@
 #include "foundation/services.h"
 #include "foundation/settings.h"
 #include "foundation/textutil.h"
+#include "project/hooks.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -61,6 +62,9 @@ CommonDialog& previewCommonDialog()
     const PreviewLinks& links = previewLinks();
     if (links.commonDialog)
         if (CommonDialog* dialog = links.commonDialog())
+            return *dialog;
+    if (hooks().sharedFileDialog)
+        if (CommonDialog* dialog = hooks().sharedFileDialog())
             return *dialog;
     static CommonDialog own;
     return own;

@@ -14,6 +14,8 @@ status=$?
 grep -q "^MESSAGE Kinetra: Simulated failure in the main window's load$" "$home/out" || fail "no error box"
 [ "$(grep -c '^MESSAGE' "$home/out")" -eq 1 ] || fail "more than one box"
 
+# The tutorial prompt would wait for an answer inside the load: switch it off as a user can.
+printf '[General]\r\nINI_GEN_TUTORIAL=Yes\r\n' >"$home/kinetra.ini"
 KINETRA_HOME=$home KINETRA_FAULT=late timeout 60 "$exe" >"$home/out" 2>&1
 status=$?
 [ $status -eq 0 ] || fail "failure after start-up: status $status"
