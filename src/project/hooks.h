@@ -40,6 +40,8 @@ struct Hooks {
     std::function<QString()> backImageText;            // txtBackImage's text
     std::function<QString()> classFilesFolder;         // txtOptions(2)'s text
     std::function<CommonDialog*()> sharedFileDialog;   // the main window's cmDlg
+    // Browser preview: empties and refills the temp folder of the preview pages; true when every step succeeded.
+    std::function<bool()> PrepareTempFolder;
 };
 
 Hooks& hooks();
