@@ -6,6 +6,7 @@
 #include "editor/effectpreview.h"
 #include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
+#include "output/preview.h"
 #include "upload/frmupload.h"
 #include "project/hooks.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
         installEffectPreview(*window);
+        installPreview(window);
         window->Form_Load();
     });
 
