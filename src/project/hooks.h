@@ -21,6 +21,9 @@ struct Hooks {
     std::function<QPixmap(const QString&)> storePicture; // a picture of the picture store by name
     // File manager.
     std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
+    std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
+    // Frame list.
+    std::function<void()> RebuildFrameStrip;           // the thumbnails of every frame record, after a read
     // Toolbar commands of the later windows.
     std::function<void()> preview;
     std::function<void()> openFileManager;
