@@ -7,7 +7,7 @@ packages=(
   libgraphicsmagick++1-dev graphicsmagick
   libcurl4-openssl-dev
   python3-pyftpdlib
-  xvfb xauth
+  xvfb xauth x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

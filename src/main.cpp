@@ -1,13 +1,40 @@
+#include "foundation/frmartwork.h"
+#include "foundation/frmtutorial.h"
 #include "foundation/globals.h"
-#include "foundation/services.h"
+#include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
+#include "project/hooks.h"
 
-#include <QApplication>
+#ifdef KINETRA_FAULT_HOOK
+#include "faulthook.h"
+#endif
+
+// Installs the routines that each area offers to the areas below it.
+static void installAreas()
+{
+    hooks().storePicture = [](const QString& name) { return frmArtwork::instance().picture(name); };
+    hooks().showTutorial = [] { frmTutorial::showModal(gMainForm()); };
+    setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });
+}
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    frmMain window;
-    window.Form_Load();
-    return app.exec();
+    KinetraApplication app(argc, argv);
+    installAreas();
+
+    setMainWindowLauncher([] {
+        auto* window = new frmMain;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->Form_Load();
+    });
+
+#ifdef KINETRA_FAULT_HOOK
+    installFaultHook();
+#endif
+
+    runTrapped(Main, true);
+    if (startupFailed())
+        return kStartupFailureStatus;
+    const int status = app.exec();
+    return startupFailed() ? kStartupFailureStatus : status;
 }

@@ -1,0 +1,6 @@
+#pragma once
+// Test builds only. Every message box is printed to standard output as "MESSAGE <title>: <text>"
+// and answered with its first button, as a user would. KINETRA_FAULT makes the program fail on
+// purpose: "load" fails in the main window's load (during start-up); "late" fails in an event
+// handler after start-up, then prints "STILL RUNNING" and ends normally.
+void installFaultHook();
