@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class CommonDialog;
+
 struct Hooks {
     // Main window and editor.
     std::function<void()> ClearFields;                 // reset the main window for a new project
@@ -30,6 +32,10 @@ struct Hooks {
     std::function<void()> openImageConverter;
     std::function<void()> openUpload;
     std::function<void()> checkIt;
+    // Fields of the main window that the upload window reads.
+    std::function<QString()> backImageText;            // txtBackImage's text
+    std::function<QString()> classFilesFolder;         // txtOptions(2)'s text
+    std::function<CommonDialog*()> sharedFileDialog;   // the main window's cmDlg
 };
 
 Hooks& hooks();
