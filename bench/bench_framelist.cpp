@@ -1,7 +1,6 @@
 // Time and memory to add 500 frames of 1600 x 1200 JPEG pictures to the main window's strip, one
 // file at a time as the file manager adds them, and to rebuild the strip of a read project.
 // Run: build/bench/bench_framelist [frames] [width] [height]
-#include "editor/editor.h"
 #include "editor/framelist.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
@@ -91,7 +90,7 @@ int main(int argc, char* argv[])
     for (const int tab : {0, 1}) {
         resetProjectState();
         frmMain window;
-        installEditor(&window);
+        installFrameList(window);
         window.Form_Load();
         window.tabMain->setCurrentIndex(tab);
         app.processEvents();
@@ -125,7 +124,7 @@ int main(int argc, char* argv[])
     {
         resetProjectState();
         frmMain window;
-        installEditor(&window);
+        installFrameList(window);
         window.Form_Load();
         for (const QString& f : files) {
             FrameInfo record;

@@ -159,6 +159,22 @@ void setThumbnailCreatedHandler(std::function<void(QWidget*, int)> handler)
     createdHandler() = std::move(handler);
 }
 
+void installFrameList(frmMain& window)
+{
+    Hooks& h = hooks();
+    h.ShowFrame = [](int frame) { ShowFrame(frame); };
+    h.Set_StartPos = [](int index) { Set_StartPos(gMainForm(), index); };
+    h.Setup_StartPos = [] { Setup_StartPos(gMainForm()); };
+    h.AddFrameFile = [](const QString& path) { AddFrameFile(path); };
+    h.RebuildFrameStrip = [] { RebuildFrameStrip(); };
+
+    frmMain* w = &window;
+    for (int i = 0; i < window.cmdStartPos.size(); ++i) {
+        if (Button3D* b = window.cmdStartPos[i])
+            QObject::connect(b, &QPushButton::clicked, w, [w, i] { cmdStartPos_Click(w, i); });
+    }
+}
+
 // ---- The frame list.
 
 void AddFrameFile(const QString& path)

@@ -14,6 +14,11 @@
 class frmMain;
 class QWidget;
 
+// The frame list's part of start-up: installs the routines that lower areas reach through hooks()
+// (ShowFrame, Set_StartPos, Setup_StartPos, AddFrameFile, RebuildFrameStrip) and connects the
+// window's start-position buttons to their click. Call it once for the main window, before its load.
+void installFrameList(frmMain& window);
+
 // Appends the file as the new last frame when it exists, its name ends in ".gif" or ".jpg" (any
 // case) and the path holds no line break; otherwise nothing is added. Writes "Adding File " and
 // the path to the file manager's status line for every existing file it looks at.

@@ -4,7 +4,6 @@
 // strip and the start-position grid.
 #include "testmain.h"
 
-#include "editor/editor.h"
 #include "editor/framelist.h"
 #include "editor/startgrid.h"
 #include "foundation/globals.h"
@@ -119,7 +118,7 @@ public:
         hooks().setFileManagerStatus = [this](const QString& text) { statuses << text; };
 
         w = std::make_unique<frmMain>();
-        installEditor(w.get());
+        installFrameList(*w);
         // The reset for a new project, as far as these tests need it: the lists, then the grid.
         hooks().ClearFields = [this] {
             w->bStartPosClick = false;
