@@ -302,7 +302,7 @@ private slots:
     void showFrameFillsTheEffectsTab()
     {
         frmMain* w = fx.w.get();
-        fx.rebuildWith({{"a.jpg", QSize(80, 60)}, {"b.jpg", QSize(80, 60)}, {"c.jpg", QSize(80, 60)}});
+        fx.rebuildWith({{"a.jpg", QSize(80, 60)}, {"b.jpg", QSize(800, 600)}, {"c.jpg", QSize(80, 60)}});
         FrameInfo& f = P().frame(2);
         f.Url = "http://example.org/b";
         f.Target = 2;
