@@ -1,5 +1,7 @@
 #include "ftpclient.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -114,10 +116,12 @@ private:
         qint64 size = 0;
         qint64 done = 0;
         int percent = -1;
+        QElapsedTimer clock;
         QByteArray chunk;
     };
 
     void setCommonOptions(const FtpRequest& rq);
+    CURLcode perform();
     static size_t collectReply(char* buffer, size_t size, size_t count, void* data);
     bool connectionAlive() const;
     void drop();
@@ -128,7 +132,9 @@ private:
     static int progressCallback(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     FtpClient* m_client;
+    CURLM* m_multi = nullptr;      // holds the cached control connection
     CURL* m_curl = nullptr;
+    curl_socket_t m_socket = CURL_SOCKET_BAD;   // the control connection after the last request
     QByteArray m_folderUrl;        // URL of the folder of the last request, for the closing QUIT
     QByteArray m_user;             // the session's log-in, for the closing request
     QByteArray m_password;
@@ -154,6 +160,8 @@ void FtpWorker::setCommonOptions(const FtpRequest& rq)
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, rq.stallSeconds);
     curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    // Keep the idle connection: the server decides when it has waited long enough.
+    curl_easy_setopt(m_curl, CURLOPT_MAXAGE_CONN, 7L * 24 * 3600);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &discard);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &discard);
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
@@ -232,9 +240,11 @@ size_t FtpWorker::readCallback(char* buffer, size_t size, size_t count, void* da
 void FtpWorker::reportProgress(Upload& up)
 {
     const int percent = up.size > 0 ? int(qMin<qint64>(100, up.done * 100 / up.size)) : 100;
-    if (percent == up.percent)
+    // Each change of the share, but at most one every 50 ms (besides the first and the last).
+    if (percent == up.percent || (up.percent >= 0 && percent < 100 && !up.clock.hasExpired(50)))
         return;
     up.percent = percent;
+    up.clock.start();
     FtpClient* client = m_client;
     const qint64 size = up.size, done = up.done;
     QMetaObject::invokeMethod(
@@ -246,12 +256,9 @@ void FtpWorker::reportProgress(Upload& up)
 // to say: something to read means it has closed the connection or is about to (421).
 bool FtpWorker::connectionAlive() const
 {
-    if (!m_curl)
+    if (!m_curl || m_socket == CURL_SOCKET_BAD)
         return false;
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
-        return false;
-    pollfd p { socket, POLLIN | POLLPRI, 0 };
+    pollfd p { m_socket, POLLIN | POLLPRI, 0 };
     const int n = ::poll(&p, 1, 0);
     return n == 0;
 }
@@ -263,6 +270,48 @@ void FtpWorker::drop()
         curl_easy_cleanup(m_curl);
         m_curl = nullptr;
     }
+    if (m_multi) {
+        curl_multi_cleanup(m_multi);
+        m_multi = nullptr;
+    }
+    m_socket = CURL_SOCKET_BAD;
+}
+
+// Runs the request set up on the handle to its end. The wait for the sockets is kept short after
+// any activity (1 ms, doubling while nothing happens, up to 100 ms): libcurl's own wait can idle a
+// full second between the EPSV reply and the opening of the data connection.
+CURLcode FtpWorker::perform()
+{
+    m_socket = CURL_SOCKET_BAD;
+    if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int waitMs = 1;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        bool done = false;
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m_multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_curl) {
+                result = msg->data.result;
+                done = true;
+            }
+        }
+        if (done || running == 0)
+            break;
+        int events = 0;
+        curl_multi_poll(m_multi, nullptr, 0, waitMs, &events);
+        waitMs = events > 0 ? 1 : qMin(waitMs * 2, 100);
+    }
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK)
+        m_socket = socket;
+    curl_multi_remove_handle(m_multi, m_curl);
+    return result;
 }
 
 void FtpWorker::unwatch()
@@ -278,11 +327,9 @@ void FtpWorker::unwatch()
 void FtpWorker::watch()
 {
     unwatch();
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (!m_curl || curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK
-        || socket == CURL_SOCKET_BAD)
+    if (!m_curl || m_socket == CURL_SOCKET_BAD)
         return;
-    m_watch = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+    m_watch = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Read, this);
     QObject::connect(m_watch, &QSocketNotifier::activated, this, [this] {
         if (connectionAlive())
             return;
@@ -307,7 +354,7 @@ void FtpWorker::close(long replySeconds)
         setCommonOptions(rq);
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(m_curl, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_perform(m_curl);
+        perform();
     }
     drop();
 }
@@ -325,10 +372,12 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     if (rq.code == FtpClient::OpConnect) {
         close(rq.replySeconds);
         m_curl = curl_easy_init();
+        m_multi = curl_multi_init();
         m_user = rq.user;
         m_password = rq.password;
         m_folderUrl.clear();
-        if (!m_curl) {
+        if (!m_curl || !m_multi) {
+            drop();
             r.error = CURLE_FAILED_INIT;
             r.text = QStringLiteral("The FTP library could not start");
             return r;
@@ -375,7 +424,6 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &FtpWorker::readCallback);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, &up);
-        curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
         if (up.text)
             curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 1L);
         else
@@ -387,7 +435,7 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         break;
     }
 
-    const CURLcode rc = curl_easy_perform(m_curl);
+    const CURLcode rc = perform();
     if (quote)
         curl_slist_free_all(quote);
 
@@ -417,9 +465,7 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
     }
 
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    r.connected = curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
-                  && socket != CURL_SOCKET_BAD;
+    r.connected = m_socket != CURL_SOCKET_BAD;
     if (r.connected) {
         m_folderUrl = rq.folderUrl;
         watch();
@@ -450,6 +496,7 @@ FtpClient::~FtpClient()
         [worker] {
             worker->cancelled = false;
             worker->close(2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         },
         Qt::BlockingQueuedConnection);
     m_thread->quit();
