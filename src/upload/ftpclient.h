@@ -6,9 +6,11 @@
 // of remote folder; the outcome of the last operation; and the notifications Connect, Disconnect and
 // Progress.
 //
-// One connection serves the whole session: one libcurl handle is kept alive and libcurl reuses its
-// control connection for every operation. libcurl addresses files by absolute paths, so the client
-// keeps the current remote folder itself and resolves every name against it.
+// One connection serves the whole session: one libcurl easy handle (with the multi handle that
+// caches its connection) is kept alive, and libcurl reuses the control connection for every
+// operation. A connection that the server closes is reported by Disconnect; later operations then
+// fail with ErrNotConnected until the caller logs in again. libcurl addresses files by absolute
+// paths, so the client keeps the current remote folder itself and resolves every name against it.
 //
 // The work runs on a thread of its own. Writing an operation code (setOperation) starts it; the
 // log-in returns at once (the window watches IsConnected and LastError), every other operation
@@ -90,7 +92,8 @@ public:
     QString RemoteFile() const { return m_remoteFile; }
     void setRemoteFile(const QString& name) { m_remoteFile = name; }
     // true: binary transfers (TYPE I), the mode of a new client; false: text transfers (TYPE A),
-    // where line ends cross the network as CR LF. libcurl sends TYPE only when the mode changes.
+    // where every line end (LF or CR LF) crosses the network as CR LF and the server stores its own
+    // line ends. libcurl sends TYPE only when the mode of the connection changes.
     bool Binary() const { return m_binary; }
     void setBinary(bool binary) { m_binary = binary; }
     // A general-purpose text kept for the caller.
