@@ -3,6 +3,8 @@
 //
 //   bench_ftpupload [files] [megabytes per file] [rounds]      (default 100 files of 2 MB, 3 rounds)
 //
+// Run it with TMPDIR=/dev/shm so that the disk does not set the pace.
+//
 // Prints the time of each round and the ratio of the medians (client / curl).
 #include "upload/ftpclient.h"
 #include "upload/ftptestserver.h"   // tests/upload
