@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 struct Hooks {
     // Main window and editor.
@@ -21,12 +22,20 @@ struct Hooks {
     std::function<QPixmap(const QString&)> storePicture; // a picture of the picture store by name
     // File manager.
     std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
+    std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
+    // Frame list.
+    std::function<void()> RebuildFrameStrip;           // the thumbnails of every frame record, after a read
     // Toolbar commands of the later windows.
     std::function<void()> preview;
+    // The applet element of the main window's fields and frames, for Output; nothing when it
+    // cannot be built. Writes an empty width or height back into its field.
+    std::function<std::optional<QString>()> buildAppletHtml;
     std::function<void()> openFileManager;
     std::function<void()> openImageConverter;
     std::function<void()> openUpload;
     std::function<void()> checkIt;
+    // Browser preview: empties and refills the temp folder of the preview pages; true when every step succeeded.
+    std::function<bool()> PrepareTempFolder;
 };
 
 Hooks& hooks();
