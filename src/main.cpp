@@ -3,6 +3,9 @@
 #include "foundation/globals.h"
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
+#include "editor/effectpreview.h"
+#include "output/linkchecker.h"
+#include "upload/frmupload.h"
 #include "project/hooks.h"
 
 #ifdef KINETRA_FAULT_HOOK
@@ -15,6 +18,8 @@ static void installAreas()
     hooks().storePicture = [](const QString& name) { return frmArtwork::instance().picture(name); };
     hooks().showTutorial = [] { frmTutorial::showModal(gMainForm()); };
     setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });
+    installLinkChecker();
+    installUploadWindow();
 }
 
 int main(int argc, char* argv[])
@@ -25,6 +30,7 @@ int main(int argc, char* argv[])
     setMainWindowLauncher([] {
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        installEffectPreview(*window);
         window->Form_Load();
     });
 

@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 
+class CommonDialog;
+class QWidget;
+
 struct Hooks {
     // Main window and editor.
     std::function<void()> ClearFields;                 // reset the main window for a new project
@@ -22,7 +25,12 @@ struct Hooks {
     std::function<QPixmap(const QString&)> storePicture; // a picture of the picture store by name
     // File manager.
     std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
+    // What the file manager needs of the main window, the editor and the frame list.
+    std::function<QWidget*()> mainWindow;              // gMainForm; null when there is none
+    std::function<QString()> defaultFolder;            // the Options tab's default folder, txtOptions(0)
+    std::function<bool()> saveFirstTest;               // untitled project: ask and save; true when files may be added
     std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
+    std::function<void()> afterFileManagerAdd;         // after each added file: redraw the start grid, clicks refused
     // Frame list.
     std::function<void()> RebuildFrameStrip;           // the thumbnails of every frame record, after a read
     // Toolbar commands of the later windows.
@@ -34,6 +42,10 @@ struct Hooks {
     std::function<void()> openImageConverter;
     std::function<void()> openUpload;
     std::function<void()> checkIt;
+    // Fields of the main window that the upload window reads.
+    std::function<QString()> backImageText;            // txtBackImage's text
+    std::function<QString()> classFilesFolder;         // txtOptions(2)'s text
+    std::function<CommonDialog*()> sharedFileDialog;   // the main window's cmDlg
     // Browser preview: empties and refills the temp folder of the preview pages; true when every step succeeded.
     std::function<bool()> PrepareTempFolder;
 };

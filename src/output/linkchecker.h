@@ -1,0 +1,56 @@
+#pragma once
+// The link checker behind the toolbar's Check-It: it asks for an HTML page, collects the files
+// named by every APPLET element of the page (the class file of its code attribute, its code base,
+// the pictures and sounds among its parameter values) and reports each one that is missing on disk
+// and each class file whose name on disk is not all lower case.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CommonDialog;
+
+// The references collected by the last scan. ResetLinkList() leaves two empty slots, 0 and 1; every
+// reference goes into the last slot and a new empty slot follows, so after n references slots 1..n
+// hold them in the order found and slots 0 and n + 1 are empty.
+extern QStringList gLinkList;
+// The references of gLinkList that came from a code-base attribute (they may name a folder).
+extern QStringList gCodeBaseLinks;
+
+void ResetLinkList();
+// Puts the text into the last slot and adds a new empty one.
+void AppendLink(const QString& text);
+// Appends the text unless an equal entry (letter case included, the empty slots included) is there.
+void AddUniqueLink(const QString& text);
+
+// The text trimmed of blanks, then of one leading and one trailing double quote.
+QString UnquoteValue(const QString& text);
+// The value written after name and "=" in the text (the text is trimmed of blanks in place). A name
+// that occurs without "=" after it has no value. The name is matched with the given case rule.
+QString ExtractAttributeValue(QString& text, const QString& name,
+                              Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// Collects every value of the attribute in the text (which is used up in place). With a base, each
+// value is collected as a reference below that base (the class file below its code base). Returns
+// the values found, unresolved.
+QStringList CollectAttributeValues(QString& text, const QString& name,
+                                   Qt::CaseSensitivity cs = Qt::CaseSensitive,
+                                   const QString& base = QString());
+// Collects the file references among the values of "name" (the parameter values): a value holding
+// ".class" whole; a value holding ".gif", ".jpg", ".jpeg" or ".au" by its first comma piece.
+void CollectParamFileValues(QString& text, const QString& name);
+// Fills gLinkList from every APPLET element of the page text.
+void ScanAppletReferences(const QString& text);
+
+// The local path that a reference of the page stands for.
+QString ReferenceToPath(const QString& page, const QString& reference);
+
+// The whole check, on the shared dialog: asks for the page (initDir: the default folder), reads it,
+// scans it and reports. Returns the number of problems reported, or -1 when the check did not run
+// to its report (cancelled, or the page could not be read).
+int RunLinkCheck(CommonDialog& dialog, const QString& initDir);
+
+// Installs the check as the toolbar's Check-It command (hooks().checkIt). dialog gives the main
+// window's shared common dialog; defaultFolder the text of the Options tab's default folder.
+void installLinkChecker(std::function<CommonDialog&()> dialog, std::function<QString()> defaultFolder);
+// The same on the main window of the run (gMainForm()): its cmDlg and its txtOptions(0); does
+// nothing while there is no main window.
+void installLinkChecker();

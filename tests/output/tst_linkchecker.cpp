@@ -1,0 +1,459 @@
+#include "testmain.h"
+
+#include "foundation/commondialog.h"
+#include "mainwindow/frmmain.h"
+#include "output/applet.h"
+#include "output/linkchecker.h"
+#include "project/hooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kNoErrors = QStringLiteral("There were no errors found.");
+
+QString missingText(const QString& path)
+{
+    return QStringLiteral("The file ") + path
+        + QStringLiteral(" was referred to in the HTML file, but could not be found in that location your system.");
+}
+
+QString classText(const QString& path)
+{
+    return QStringLiteral("The Class file ") + path + QStringLiteral(" should only contain lower case letters");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes = QByteArray("x"))
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(bytes);
+}
+
+// A page as the program's own generator writes the element: CR LF lines, CodeBase, frames, a
+// background picture and a rotate line.
+QByteArray generatorPage(const QByteArray& lineEnd = "\r\n")
+{
+    const QList<QByteArray> lines = {
+        "<html><body>",
+        "<APPLET CodeBase=\"classes\" Code=\"zel.class\" WIDTH=120 HEIGHT=80>",
+        "<param name=\"center\" value=\"true\">",
+        "<param name=\"repeat\" value=\"3\">",
+        "<param name=\"bgimage\" value=\"pics/bg.gif\">",
+        "<param name=\"tiled\" value=\"false\">",
+        "<param name=\"no1\" value=\"pics/a.gif, 160, 25, scrollleft, 5, 0, news.htm, _Blank\">",
+        "<param name=\"no2\" value=\"pics/gone.jpg, 0, 0, rotatehorzgrow, 5, 0\">",
+        "<param name=\"rotate2\" value=\"0\">",
+        "",
+        "</APPLET>",
+        "</body></html>",
+    };
+    QByteArray page;
+    for (const QByteArray& line : lines)
+        page += line + lineEnd;
+    return page;
+}
+
+} // namespace
+
+class TestLinkChecker : public QObject {
+    Q_OBJECT
+
+    Scripted s;
+    QTemporaryDir dir;
+    CommonDialog dlg;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Writes the page, chooses it in the dialog and runs the check; returns the texts shown.
+    QStringList check(const QByteArray& page, const QString& pageName = QStringLiteral("page.htm"))
+    {
+        writeFile(path(pageName), page);
+        s.dialogs->choose(path(pageName));
+        RunLinkCheck(dlg, dir.path());
+        return shown();
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const MessageCall& c : s.messages->calls)
+            texts << c.text;
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        s = installScriptedServices();
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        dlg = CommonDialog();
+    }
+
+    void dialogAsksForThePage()
+    {
+        dlg.Flags = 1;
+        dlg.FileName = QStringLiteral("left.zel");
+        s.dialogs->cancel();
+        QCOMPARE(RunLinkCheck(dlg, QStringLiteral("/home/u/web")), -1);
+        QCOMPARE(s.dialogs->fileCalls.size(), 1);
+        const FileDialogRequest& r = s.dialogs->fileCalls.first();
+        QVERIFY(!r.save);
+        QCOMPARE(r.title, QString("Kinetra - Please Select The HTML File To Check"));
+        QCOMPARE(r.filter, QString("All Files|*.*|HTML files|*.htm*;*.ht3;*.pub"));
+        QCOMPARE(r.filterIndex, 2);
+        QCOMPARE(r.defaultExt, QString("htm"));
+        QCOMPARE(r.flags, 34822);
+        QCOMPARE(r.initDir, QString("/home/u/web"));
+        QCOMPARE(r.fileName, QString());
+        // A cancel shows nothing.
+        QVERIFY(s.messages->calls.isEmpty());
+    }
+
+    void generatorPageReportsTheMissingPicture_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void generatorPageReportsTheMissingPicture()
+    {
+        QFETCH(QByteArray, lineEnd);
+        writeFile(path("classes/zel.class"));
+        writeFile(path("classes/info.class"));
+        writeFile(path("pics/bg.gif"));
+        writeFile(path("pics/a.gif"));
+        const QStringList texts = check(generatorPage(lineEnd));
+        QCOMPARE(gLinkList, QStringList({"", "classes", "pics/bg.gif", "pics/a.gif", "pics/gone.jpg",
+                                         "classes/zel.class", ""}));
+        QCOMPARE(texts, QStringList{missingText(path("pics/gone.jpg"))});
+        QCOMPARE(s.messages->calls.first().style, Mb::OkOnly + Mb::Exclamation);
+        QCOMPARE(s.messages->calls.first().title, QString("Kinetra"));
+    }
+
+    void anyLineEndsLeadPastAnEmptyValue_data() { generatorPageReportsTheMissingPicture_data(); }
+    void anyLineEndsLeadPastAnEmptyValue()
+    {
+        // An empty value sends the scan on to the next line: it must find that line whatever the
+        // page's line ends are.
+        QFETCH(QByteArray, lineEnd);
+        const QByteArray page = "<APPLET Code=\"zel.class\" WIDTH=1 HEIGHT=1>" + lineEnd
+            + "<param name=\"bgcolor\" value=\"\">" + lineEnd
+            + "<param name=\"no1\" value=\"b.gif, 0, 0, appear, 5, 0\">" + lineEnd + "</APPLET>" + lineEnd;
+        writeFile(path("zel.class"));
+        QCOMPARE(check(page), QStringList{missingText(path("b.gif"))});
+    }
+
+    void pagesOfOurOwnGenerator_data()
+    {
+        QTest::addColumn<bool>("absolute");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("relative") << false << false;
+        QTest::newRow("absolute") << true << false;
+        QTest::newRow("preview") << false << true;
+    }
+    void pagesOfOurOwnGenerator()
+    {
+        QFETCH(bool, absolute);
+        QFETCH(bool, preview);
+        writeFile(path("site/classes/zel.class"));
+        writeFile(path("site/pics/a.gif"));
+        writeFile(path("site/pics/bg.gif"));
+        AppletFields fields;
+        fields.classFolder = path("site/classes");
+        fields.width = "120";
+        fields.height = "80";
+        fields.backImage = path("site/pics/bg.gif");
+        AppletContext context;
+        context.projectPath = path("site/show.zel");
+        context.alwaysAbsolute = absolute;
+        context.previewMode = preview;
+        context.measure = [](const QString&) { return QSize(40, 30); };
+        QVector<FrameInfo> frames(3);
+        frames[1].ImageFile = path("site/pics/a.gif");
+        frames[2].ImageFile = path("site/pics/gone.gif");
+        frames[2].Effect = 10;
+        const AppletOutput out = BuildAppletHtml(fields, context, frames, 2);
+        QVERIFY(out.html.has_value());
+        QVERIFY(out.html->contains("CodeBase="));
+        const QByteArray page = "<html><body>\r\n" + out.html->toUtf8() + "</body></html>\r\n";
+        QCOMPARE(check(page, "site/index.htm"), QStringList{missingText(path("site/pics/gone.gif"))});
+        QCOMPARE(gLinkList.size(), 7);   // code base, background, two frames, the class file
+    }
+
+    void classFileIsLookedForInTheCodeBase()
+    {
+        // zel.class beside the page does not count: the element says it lies in classes.
+        writeFile(path("zel.class"));
+        QDir().mkpath(path("classes"));
+        writeFile(path("pics/bg.gif"));
+        writeFile(path("pics/a.gif"));
+        writeFile(path("pics/gone.jpg"));
+        QCOMPARE(check(generatorPage()), QStringList{missingText(path("classes/zel.class"))});
+    }
+
+    void codeBaseThatIsMissingIsReported()
+    {
+        writeFile(path("pics/bg.gif"));
+        writeFile(path("pics/a.gif"));
+        writeFile(path("pics/gone.jpg"));
+        QCOMPARE(check(generatorPage()),
+                 QStringList({missingText(path("classes")), missingText(path("classes/zel.class"))}));
+    }
+
+    void everyElementIsScannedEachReferenceOnce()
+    {
+        writeFile(path("a.gif"));
+        writeFile(path("zel.class"));
+        const QByteArray page =
+            "<applet code=\"x\" Code=\"zel.class\" width=10 height=10>\r\n"
+            "<param name=\"no1\" value=\"a.gif, 0, 0, appear, 5, 0\">\r\n"
+            "</applet>\r\n<p>between</p>\r\n"
+            "<APPLET Code=\"zel.class\" WIDTH=10 HEIGHT=10>\r\n"
+            "<param name=\"no1\" value=\"a.gif, 0, 0, appear, 5, 0\">\r\n"
+            "<param name=\"no2\" value=\"b.gif, 0, 0, appear, 5, 0\">\r\n"
+            "</APPLET>\r\n";
+        QCOMPARE(check(page), QStringList{missingText(path("b.gif"))});
+        QCOMPARE(gLinkList, QStringList({"", "a.gif", "zel.class", "b.gif", ""}));
+    }
+
+    void codeBeforeCodeBase()
+    {
+        writeFile(path("cls/zel.class"));
+        writeFile(path("a.gif"));
+        const QByteArray page =
+            "<APPLET Code=\"zel.class\" CodeBase=\"cls\" WIDTH=10 HEIGHT=10>\r\n"
+            "<param name=\"no1\" value=\"a.gif, 0, 0, appear, 5, 0\">\r\n"
+            "</APPLET>\r\n";
+        QCOMPARE(check(page), QStringList{kNoErrors});
+        QCOMPARE(gLinkList, QStringList({"", "cls", "a.gif", "cls/zel.class", ""}));
+    }
+
+    void fileUrlReferences()
+    {
+        writeFile(path("abs/here.gif"));
+        const QByteArray page = "<APPLET Code=\"zel.class\" WIDTH=10 HEIGHT=10>\r\n"
+                                "<param name=\"no1\" value=\"file:///" + path("abs/here.gif").mid(1).toUtf8()
+            + ", 0, 0, appear, 5, 0\">\r\n"
+              "<param name=\"no2\" value=\"FILE:///" + path("abs/gone.gif").mid(1).toUtf8()
+            + ", 0, 0, appear, 5, 0\">\r\n"
+              "</APPLET>\r\n";
+        writeFile(path("zel.class"));
+        QCOMPARE(check(page), QStringList{missingText(path("abs/gone.gif"))});
+    }
+
+    void referenceToPath_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file url keeps the root") << "file:///home/u/a.gif" << "/home/u/a.gif";
+        QTest::newRow("quoted file url") << "\"file:///home/u/a.gif\"" << "/home/u/a.gif";
+        QTest::newRow("bar becomes colon") << "file:///C|/Web/a.gif" << "/C:/Web/a.gif";
+        QTest::newRow("relative") << "pics/a.gif" << "/site/pics/a.gif";
+    }
+    void referenceToPath()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, expected);
+        QCOMPARE(ReferenceToPath(QStringLiteral("/site/index.htm"), reference), expected);
+    }
+
+    void classFileCase_data()
+    {
+        QTest::addColumn<QString>("onDisk");
+        QTest::addColumn<QString>("referred");
+        QTest::addColumn<QString>("reported");   // the name in the class-file message, empty for none
+        QTest::newRow("lower case") << "zel.class" << "zel.class" << "";
+        QTest::newRow("capital on disk") << "Zel.class" << "zel.class" << "Zel.class";
+        QTest::newRow("capital both") << "Zel.class" << "Zel.class" << "Zel.class";
+        QTest::newRow("capital extension on disk") << "zel.CLASS" << "zel.class" << "zel.CLASS";
+        QTest::newRow("capitals only in the page") << "zel.class" << "ZEL.class" << "";
+    }
+    void classFileCase()
+    {
+        QFETCH(QString, onDisk);
+        QFETCH(QString, referred);
+        QFETCH(QString, reported);
+        writeFile(path("cls/" + onDisk));
+        const QByteArray page = "<APPLET CodeBase=\"cls\" Code=\"" + referred.toUtf8()
+            + "\" WIDTH=1 HEIGHT=1>\r\n<param name=\"center\" value=\"true\">\r\n</APPLET>\r\n";
+        const QStringList texts = check(page);
+        if (reported.isEmpty()) {
+            QCOMPARE(texts, QStringList{kNoErrors});
+        } else {
+            QCOMPARE(texts, QStringList{classText(path("cls/" + reported))});
+            QCOMPARE(s.messages->calls.first().style, Mb::OkOnly);
+        }
+    }
+
+    void pagesWithNothingToCheck_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("no value") << QByteArray("<APPLET Code=\"gone.class\"><PARAM NAME=x VALUE=\"a.gif\"></APPLET>");
+        QTest::newRow("no element") << QByteArray("<p>value=\"gone.gif\"</p>");
+        QTest::newRow("no closing tag") << QByteArray("<APPLET Code=\"gone.class\">\r\n<param value=\"a.gif\">");
+        QTest::newRow("empty page") << QByteArray();
+        QTest::newRow("picture in capitals") << QByteArray("<APPLET><param name=no1 value=\"PICS/A.GIF, 1\"></APPLET>");
+    }
+    void pagesWithNothingToCheck()
+    {
+        QFETCH(QByteArray, page);
+        QCOMPARE(check(page), QStringList{kNoErrors});
+    }
+
+    void malformedElements_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("links");
+        // The first "APPLET" lies in a closing tag: nothing can be cut out.
+        QTest::newRow("closing tag first")
+            << QByteArray("</APPLET><APPLET><param value=\"gone.gif\"></APPLET>") << QStringList{"", ""};
+        // What was collected before the broken element is still tested.
+        QTest::newRow("broken second element")
+            << QByteArray("<APPLET><param value=\"one.gif\"></APPLET></APPLET> <APPLET value=\"two.gif\"</APPLET>")
+            << QStringList{"", "one.gif", ""};
+        QTest::newRow("value at the very end")
+            << QByteArray("<APPLET Code=\r\n<param value=</APPLET>") << QStringList{"", ""};
+        QTest::newRow("quote never closed")
+            << QByteArray("<APPLET Code=\"x.class</APPLET>value") << QStringList{"", "x.class", ""};
+        QTest::newRow("name without equals")
+            << QByteArray("<APPLET Code Codebase value>\r\n</APPLET>") << QStringList{"", ""};
+        QTest::newRow("empty value skips to the next line")
+            << QByteArray("<APPLET>\r\n<param name=\"a\" value=\"\">\r\n<param name=\"b\" value=\"b.gif\">\r\n</APPLET>")
+            << QStringList{"", "b.gif", ""};
+    }
+    void malformedElements()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, links);
+        ResetLinkList();
+        ScanAppletReferences(QString::fromLatin1(page));
+        QCOMPARE(gLinkList, links);
+    }
+
+    void scannerEndsOnAnyText()
+    {
+        // Pieces of elements in random order: the scan ends and collects only texts of the page.
+        const QStringList pieces = {"<APPLET", "</APPLET>", "applet", "Code", "Code=", "CodeBase=", "codebase",
+                                    "value", "value=", "\"", ">", " ", "\r\n", "\r", "\n", "a.gif", ".class",
+                                    ",", "x", "=", "ß", "file:///"};
+        QRandomGenerator random(20240611);
+        for (int round = 0; round < 3000; ++round) {
+            QString page;
+            const int n = random.bounded(40);
+            for (int i = 0; i < n; ++i)
+                page += pieces.at(random.bounded(int(pieces.size())));
+            ResetLinkList();
+            ScanAppletReferences(page);
+            QVERIFY(gLinkList.size() >= 2);
+            QVERIFY(gLinkList.first().isEmpty() && gLinkList.last().isEmpty());
+        }
+    }
+
+    void extractAttributeValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("quoted") << "  Code=\"zel.class\" WIDTH=1 " << "Code" << "zel.class" << "Code=\"zel.class\" WIDTH=1";
+        QTest::newRow("unquoted ends at blank") << "Code=zel.class WIDTH=1" << "Code" << "zel.class" << "Code=zel.class WIDTH=1";
+        QTest::newRow("unquoted ends at >") << "WIDTH=120>" << "WIDTH" << "120" << "WIDTH=120>";
+        QTest::newRow("quoted keeps blanks") << "value=\"a.gif, 1, 2\">" << "value" << "a.gif, 1, 2" << "value=\"a.gif, 1, 2\">";
+        QTest::newRow("first with equals") << "CodeBase=\"c\" Code=\"z\"" << "Code" << "z" << "CodeBase=\"c\" Code=\"z\"";
+        QTest::newRow("no equals") << "CodeBase=\"c\"" << "Code" << "" << "CodeBase=\"c\"";
+        QTest::newRow("nothing after equals") << "Code=" << "Code" << "" << "Code=";
+        QTest::newRow("tag ends after equals") << "Code=>" << "Code" << "" << "Code=>";
+        QTest::newRow("absent") << "WIDTH=1" << "Code" << "" << "WIDTH=1";
+    }
+    void extractAttributeValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, trimmed);
+        QCOMPARE(ExtractAttributeValue(text, name), value);
+        QCOMPARE(text, trimmed);
+    }
+
+    void unquoteAndUniqueLinks()
+    {
+        QCOMPARE(UnquoteValue("  \"a b\"  "), QString("a b"));
+        QCOMPARE(UnquoteValue("\"\"x\"\""), QString("\"x\""));
+        QCOMPARE(UnquoteValue("\""), QString());
+        ResetLinkList();
+        AddUniqueLink("a.gif");
+        AddUniqueLink("A.gif");
+        AddUniqueLink("a.gif");
+        AddUniqueLink("");
+        QCOMPARE(gLinkList, QStringList({"", "a.gif", "A.gif", ""}));
+    }
+
+    void unreadablePage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "nothere.htm";
+        QTest::newRow("folder") << "folder.htm";
+        QTest::newRow("pipe") << "pipe.htm";
+    }
+    void unreadablePage()
+    {
+        QFETCH(QString, name);
+        QDir().mkpath(path("folder.htm"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.htm")).constData(), 0600), 0);
+        s.dialogs->choose(path(name));
+        QCOMPARE(RunLinkCheck(dlg, QString()), -1);
+        QCOMPARE(s.messages->calls.size(), 1);
+        const MessageCall& c = s.messages->calls.first();
+        QCOMPARE(c.text, QStringLiteral("The file ") + path(name) + QStringLiteral(" could not be read."));
+        QCOMPARE(c.style, Mb::Exclamation);
+        QCOMPARE(c.title, QString("Kinetra - Error"));
+    }
+
+    void installedAsCheckIt()
+    {
+        writeFile(path("page.htm"), "<p>no applet</p>");
+        installLinkChecker([this]() -> CommonDialog& { return dlg; }, [] { return QStringLiteral("/home/u"); });
+        QVERIFY(bool(hooks().checkIt));
+        s.dialogs->choose(path("page.htm"));
+        hooks().checkIt();
+        QCOMPARE(s.dialogs->fileCalls.size(), 1);
+        QCOMPARE(s.dialogs->fileCalls.first().initDir, QString("/home/u"));
+        QCOMPARE(dlg.FileName, path("page.htm"));
+        QCOMPARE(shown(), QStringList{kNoErrors});
+        hooks().checkIt = nullptr;
+    }
+
+    void installedOnTheMainWindow()
+    {
+        installLinkChecker();
+        hooks().checkIt();   // no main window yet: nothing happens
+        QVERIFY(s.dialogs->fileCalls.isEmpty());
+
+        writeFile(path("page.htm"), "<APPLET Code=\"zel.class\">\r\n<param value=\"a.gif\">\r\n</APPLET>");
+        writeFile(path("zel.class"));
+        writeFile(path("a.gif"));
+        frmMain w;
+        w.Form_Load();
+        s.messages->calls.clear();
+        w.txtOptions[0]->setText(QStringLiteral("/srv/www"));
+        s.dialogs->choose(path("page.htm"));
+        hooks().checkIt();
+        QCOMPARE(s.dialogs->fileCalls.size(), 1);
+        QCOMPARE(s.dialogs->fileCalls.first().initDir, QString("/srv/www"));
+        QCOMPARE(w.cmDlg.FileName, path("page.htm"));
+        QCOMPARE(shown(), QStringList{kNoErrors});
+        hooks().checkIt = nullptr;
+    }
+};
+
+KINETRA_TEST_MAIN(TestLinkChecker)
+#include "tst_linkchecker.moc"
