@@ -4,7 +4,9 @@
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
 #include "editor/effectpreview.h"
+#include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
+#include "output/preview.h"
 #include "upload/frmupload.h"
 #include "project/hooks.h"
 
@@ -20,6 +22,7 @@ static void installAreas()
     setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });
     installLinkChecker();
     installUploadWindow();
+    installFileManager();
 }
 
 int main(int argc, char* argv[])
@@ -31,6 +34,7 @@ int main(int argc, char* argv[])
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
         installEffectPreview(*window);
+        installPreview(window);
         window->Form_Load();
     });
 
