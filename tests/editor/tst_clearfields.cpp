@@ -4,8 +4,10 @@
 
 #include "editor/clearfields.h"
 #include "mainwindow/frmmain.h"
+#include "output/preview.h"
 #include "project/effecttable.h"
 
+#include <QDir>
 #include <QPixmap>
 #include <memory>
 #include <stdexcept>
@@ -265,6 +267,49 @@ private slots:
 
         QVERIFY(!stray.isNull());
         QCOMPARE(P().gThumbCount, 0);
+    }
+
+    void previewFolderPreparedFirst_data()
+    {
+        QTest::addColumn<bool>("tempIsAFile");
+        QTest::newRow("temp folder") << false;
+        QTest::newRow("temp cannot be a folder") << true;
+    }
+    void previewFolderPreparedFirst()
+    {
+        // The real preparation: the temp folder emptied and given the class files; when it cannot
+        // be, the reset still completes.
+        QFETCH(bool, tempIsAFile);
+        const QString temp = JoinPath(testHome(), "temp");
+        QDir(temp).removeRecursively();
+        QFile::remove(temp);
+        for (const char* name : {"zel.class", "info.class"}) {
+            QFile f(JoinPath(testHome(), name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(name);
+        }
+        if (tempIsAFile) {
+            QFile f(temp);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            QDir().mkpath(temp);
+            QFile f(JoinPath(temp, "ov101010.htm"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        hooks().PrepareTempFolder = [] { return PrepareTempFolder(); };
+        fillWindow();
+
+        w->ClearFields();
+
+        if (tempIsAFile) {
+            QVERIFY(QFileInfo(temp).isFile());
+        } else {
+            QCOMPARE(QDir(temp).entryList(QDir::Files, QDir::Name), QStringList({"info.class", "zel.class"}));
+        }
+        QCOMPARE(P().gFrameCount, 0);
+        QCOMPARE(w->cmbeffect->count(), kEffectCount);
+        QCOMPARE(w->cmbTiled->currentText(), QString("No"));
+        QCOMPARE(w->windowTitle(), QString("Kinetra"));
     }
 
     void installedForTheMainWindow()
