@@ -4,6 +4,7 @@
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
 #include "editor/effectpreview.h"
+#include "editor/framelist.h"
 #include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
 #include "output/preview.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     setMainWindowLauncher([] {
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        installFrameList(*window);
         installEffectPreview(*window);
         installPreview(window);
         window->Form_Load();
