@@ -2,6 +2,7 @@
 // thumbnail strip is shown (pictures present). Runs offscreen with answers given by the program.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_projectopen [frames] [picture size]
 #include "editor/clearfields.h"
+#include "editor/framelist.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/services.h"
@@ -11,10 +12,6 @@
 #include "mainwindow/toolbar.h"
 #include "project/hooks.h"
 #include "project/model.h"
-#if __has_include("editor/editor.h")
-#include "editor/editor.h"
-#define HAVE_FRAME_LIST 1
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -94,11 +91,7 @@ int main(int argc, char* argv[])
     frmMain w;
     installClearFields(&w);
     installSaveProject(&w);
-#ifdef HAVE_FRAME_LIST
-    installEditor(&w);
-#else
-    out << "note: no frame list in this build; the strip is not built\n";
-#endif
+    installFrameList(w);
     hooks().showTutorial = [] {};
     w.Form_Load();
 

@@ -3,11 +3,13 @@
 #include "../mainwindow/mainwindowfixture.h"
 
 #include "editor/clearfields.h"
+#include "editor/framelist.h"
 #include "mainwindow/frmmain.h"
 #include "output/preview.h"
 #include "project/effecttable.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <memory>
 #include <stdexcept>
@@ -310,6 +312,44 @@ private slots:
         QCOMPARE(w->cmbeffect->count(), kEffectCount);
         QCOMPARE(w->cmbTiled->currentText(), QString("No"));
         QCOMPARE(w->windowTitle(), QString("Kinetra"));
+    }
+
+    void nextFrameAfterTheResetIsFrameOne()
+    {
+        // Three frames added through the real frame list, frame 2 deleted as the guillotine does
+        // (its thumbnail unloaded, a hole left): the reset unloads 1 and 3, and the next file added
+        // is frame 1 on thumbnail index 1.
+        installFrameList(*w);
+        installClearFields();
+        hooks().showTutorial = [] {};
+        w->Form_Load();
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QStringList files;
+        for (int i = 1; i <= 3; ++i) {
+            files << JoinPath(testHome(), QString("f%1.jpg").arg(i));
+            QVERIFY(picture.save(files.last(), "JPG"));
+            AddFrameFile(files.last());
+        }
+        QCOMPARE(P().gThumbCount, 3);
+        delete w->ledframe[2];
+        w->ledframe[2] = nullptr;
+        P().animation().Frames.remove(2);
+        P().gFrameCount = 2;
+        setThumbnailTag(w.get(), 3, 2);
+
+        w->ClearFields();
+
+        QVERIFY(!w->findChild<QWidget*>("ledframe_1"));
+        QVERIFY(!w->findChild<QWidget*>("ledframe_3"));
+        QCOMPARE(P().gThumbCount, 0);
+        AddFrameFile(files[2]);
+        QCOMPARE(P().gFrameCount, 1);
+        QCOMPARE(P().gThumbCount, 1);
+        QCOMPARE(P().frame(1).ImageFile, files[2]);
+        QCOMPARE(thumbnailIndexByTag(w.get(), 1), 1);
+        QVERIFY(w->findChild<QWidget*>("ledframe_1"));
+        QCOMPARE(P().gMaxFrameWidth, 40);
     }
 
     void installedForTheMainWindow()
