@@ -35,6 +35,7 @@ frmMain::frmMain(QWidget* parent)
     buildSequenceTab();
     buildPropertiesTab();
     buildOptionsTab();
+    connectPropertiesTab();
 
     timeffect = new QTimer(this);
     timeffect->setObjectName(QStringLiteral("timeffect"));
