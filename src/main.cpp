@@ -4,6 +4,7 @@
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
 #include "editor/effectpreview.h"
+#include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
 #include "upload/frmupload.h"
 #include "project/hooks.h"
@@ -20,6 +21,7 @@ static void installAreas()
     setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });
     installLinkChecker();
     installUploadWindow();
+    installFileManager();
 }
 
 int main(int argc, char* argv[])

@@ -6,6 +6,7 @@
 #include <functional>
 
 class CommonDialog;
+class QWidget;
 
 struct Hooks {
     // Main window and editor.
@@ -23,6 +24,12 @@ struct Hooks {
     std::function<QPixmap(const QString&)> storePicture; // a picture of the picture store by name
     // File manager.
     std::function<void(const QString&)> setFileManagerStatus; // lblFile's caption
+    // What the file manager needs of the main window, the editor and the frame list.
+    std::function<QWidget*()> mainWindow;              // gMainForm; null when there is none
+    std::function<QString()> defaultFolder;            // the Options tab's default folder, txtOptions(0)
+    std::function<bool()> saveFirstTest;               // untitled project: ask and save; true when files may be added
+    std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
+    std::function<void()> afterFileManagerAdd;         // after each added file: redraw the start grid, clicks refused
     // Toolbar commands of the later windows.
     std::function<void()> preview;
     std::function<void()> openFileManager;
@@ -33,6 +40,8 @@ struct Hooks {
     std::function<QString()> backImageText;            // txtBackImage's text
     std::function<QString()> classFilesFolder;         // txtOptions(2)'s text
     std::function<CommonDialog*()> sharedFileDialog;   // the main window's cmDlg
+    // Browser preview: empties and refills the temp folder of the preview pages; true when every step succeeded.
+    std::function<bool()> PrepareTempFolder;
 };
 
 Hooks& hooks();
