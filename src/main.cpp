@@ -4,8 +4,10 @@
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
 #include "editor/effectpreview.h"
+#include "editor/framelist.h"
 #include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
+#include "output/preview.h"
 #include "upload/frmupload.h"
 #include "project/hooks.h"
 
@@ -32,7 +34,9 @@ int main(int argc, char* argv[])
     setMainWindowLauncher([] {
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        installFrameList(*window);
         installEffectPreview(*window);
+        installPreview(window);
         window->Form_Load();
     });
 

@@ -30,6 +30,8 @@ struct Hooks {
     std::function<bool()> saveFirstTest;               // untitled project: ask and save; true when files may be added
     std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
     std::function<void()> afterFileManagerAdd;         // after each added file: redraw the start grid, clicks refused
+    // Frame list.
+    std::function<void()> RebuildFrameStrip;           // the thumbnails of every frame record, after a read
     // Toolbar commands of the later windows.
     std::function<void()> preview;
     std::function<void()> openFileManager;
