@@ -115,7 +115,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Nothing while the window or the control is being taken down.
+        if (!qobject_cast<frmMain*>(parent()))
+            return false;
         if (watched == m_window.cmbFrameURL) {
+            if (!qobject_cast<QComboBox*>(watched))
+                return false;
             if (event->type() == QEvent::KeyPress) {
                 const int key = static_cast<QKeyEvent*>(event)->key();
                 if (key == Qt::Key_Return || key == Qt::Key_Enter)
