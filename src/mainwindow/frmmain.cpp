@@ -38,6 +38,7 @@ frmMain::frmMain(QWidget* parent)
     buildSequenceTab();
     buildPropertiesTab();
     buildOptionsTab();
+    connectPropertiesTab();
 
     timeffect = new QTimer(this);
     timeffect->setObjectName(QStringLiteral("timeffect"));
