@@ -35,8 +35,8 @@ struct FileDialogRequest {
     QString initDir;
     QString fileName;             // preset name
     int flags = 0;
-    bool cancelError = false;     // CancelError, as the caller left it
     bool multiSelect = false;
+    bool cancelError = false;     // CancelError, as the caller left it
 };
 struct FileDialogAnswer {
     bool accepted = false;

@@ -4,6 +4,7 @@
 
 #include <Magick++.h>
 
+#include <QImageWriter>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -94,6 +95,12 @@ private slots:
         QVERIFY(photo(50, 30).save(path("photo.png"), "PNG"));
         QVERIFY(photo(50, 30).save(path("photo.bmp"), "BMP"));
         QVERIFY(photo(600, 400).save(path("big.jpg"), "JPEG", 90));
+        {
+            QImageWriter progressive(path("progressive.jpg"), "jpeg");
+            progressive.setProgressiveScanWrite(true);
+            QVERIFY(progressive.write(photo(120, 80)));
+            writeBytes(path("trailing.jpg"), fileBytes(path("photo.jpg")) + "bytes after the end of the picture");
+        }
         // A picture whose name says nothing about its kind.
         QFile::copy(path("c16.gif"), path("noextension"));
         QFile::copy(path("photo.jpg"), path("named.gif"));
@@ -109,6 +116,8 @@ private slots:
         QTest::newRow("256-colour GIF") << "c256.gif" << 256 << 40 << 8;
         QTest::newRow("colour JPEG") << "photo.jpg" << 120 << 80 << 24;
         QTest::newRow("grey JPEG") << "grey.jpg" << 120 << 80 << 8;
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << 120 << 80 << 24;
+        QTest::newRow("JPEG with bytes after its end") << "trailing.jpg" << 120 << 80 << 24;
         QTest::newRow("PNG") << "photo.png" << 50 << 30 << 24;
         QTest::newRow("BMP") << "photo.bmp" << 50 << 30 << 24;
         QTest::newRow("PCX") << "photo.pcx" << 90 << 70 << 24;
@@ -267,7 +276,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("colours");           // exact colour count kept, or 0 for "reduced"
-        QTest::newRow("photograph") << "big.jpg" << 0;
+        QTest::newRow("photograph") << "photo.jpg" << 0;
         QTest::newRow("16 colours") << "c16.gif" << 16;
         QTest::newRow("PCX") << "photo.pcx" << 0;
     }
