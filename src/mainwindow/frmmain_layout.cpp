@@ -165,7 +165,6 @@ void frmMain::buildEffectsTab()
     Picture3->setFrameShape(QFrame::Panel);
     Picture3->setFrameShadow(QFrame::Sunken);
     ledAssociations = place(new ImagingView(Picture3), QStringLiteral("ledAssociations"), 2, 2, 150, 104);
-    ledAssociations->setAlignment(Qt::AlignCenter);
 
     imgBack = image(page, QStringLiteral("imgBack"), 6, 139, 20, 20);
     imgBack->setFrameShape(QFrame::Box);
@@ -276,7 +275,6 @@ void frmMain::buildSequenceTab()
     picFrameHolder->setAutoFillBackground(true);
     ledframe = QVector<ImagingView*>(1, nullptr);
     ledframe[0] = place(new ImagingView(picFrameHolder), QStringLiteral("ledframe_0"), 0, 0, tw(1560), tw(1320));
-    ledframe[0]->setAlignment(Qt::AlignCenter);
     HScroll1 = place(new QScrollBar(Qt::Horizontal, picContainer), QStringLiteral("HScroll1"), 0, tw(1350), tw(6570),
                      tw(1590) - tw(1350));
     HScroll1->setRange(0, 0);

@@ -1,13 +1,13 @@
 #pragma once
-// The imaging control of the main window (the frame picture, the thumbnails and the measuring
-// control). Until the imaging view of the foundation is in place, a label stands in for it.
-#include <QLabel>
+// The imaging control of the main window: the frame picture, the thumbnails and the measuring
+// control are all views of the foundation's imaging view.
+#include "foundation/imageview.h"
 
-using ImagingView = QLabel;
+using ImagingView = ImageView;
 
 // Empties the picture shown by an imaging control.
 inline void clearImagingView(ImagingView* view)
 {
     if (view)
-        view->clear();
+        view->setShownBitmap(0);
 }

@@ -102,9 +102,11 @@ class TestClearFields : public QObject {
         QPalette red = w->piccolour->palette();
         red.setColor(QPalette::Window, Qt::red);
         w->piccolour->setPalette(red);
-        QPixmap picture(8, 8);
+        QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::blue);
-        w->ledAssociations->setPixmap(picture);
+        const QString picturePath = testHome() + "/shown.png";
+        QVERIFY(picture.save(picturePath));
+        QVERIFY(w->ledAssociations->LoadFile(picturePath));
 
         // What the reset leaves alone. (The tab change runs the tab-change routine: first.)
         w->tabMain->setCurrentIndex(2);
@@ -216,7 +218,7 @@ private slots:
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
         QVERIFY(w->lblEndImage->text().isEmpty());
         QCOMPARE(w->piccolour->palette().color(QPalette::Window), QColor(255, 255, 255));
-        QVERIFY(w->ledAssociations->pixmap().isNull());
+        QCOMPARE(w->ledAssociations->ShownBitmap(), 0);
     }
 
     void resetLeavesTheRestAlone()

@@ -227,7 +227,11 @@ private slots:
         win->cmbFrameURL->setEditText("page.htm");
         win->cmbeffect->setCurrentIndex(2);
         win->cmbTarget->setCurrentIndex(1);
-        win->ledAssociations->setText("picture");
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QString picturePath = testHome() + "/shown.png";
+        QVERIFY(picture.save(picturePath));
+        QVERIFY(win->ledAssociations->LoadFile(picturePath));
         P().gProjectDirty = false;
         editor.showFrames.clear();
 
@@ -238,7 +242,7 @@ private slots:
         QVERIFY(win->cmbFrameURL->currentText().isEmpty());
         QCOMPARE(win->cmbeffect->currentIndex(), 0);
         QCOMPARE(win->cmbTarget->currentIndex(), 0);
-        QVERIFY(win->ledAssociations->text().isEmpty() && win->ledAssociations->pixmap().isNull());
+        QCOMPARE(win->ledAssociations->ShownBitmap(), 0);
         for (QWidget* c : {(QWidget*)win->txtDelay, (QWidget*)win->txtRotate, (QWidget*)win->lblRotate,
                            (QWidget*)win->lblRTimes, (QWidget*)win->lblSpeed, (QWidget*)win->lblDelay,
                            (QWidget*)win->lblMS, (QWidget*)win->lblURL, (QWidget*)win->lblTarget})

@@ -298,14 +298,11 @@ private slots:
         QCOMPARE(w.rowCount(), 3);
         QVERIFY(messages()->calls.isEmpty());
 
-        // No name returned.
+        // A dialog that returns no name counts as cancelled: nothing added, nothing said.
         dialogs()->choose(QString());
         w.btnAdd_Click();
         QCOMPARE(w.rowCount(), 3);
-        QCOMPARE(messages()->calls.size(), 1);
-        QCOMPARE(messages()->calls[0].text, QStringLiteral("Resource shortage: filename not returned."));
-        QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Exclamation);
-        QCOMPARE(messages()->calls[0].title, QStringLiteral("Out of Memory"));
+        QVERIFY(messages()->calls.isEmpty());
     }
 
     void addFilesUsesTheSharedDialog()
