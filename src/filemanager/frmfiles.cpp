@@ -92,10 +92,10 @@ frmFiles::frmFiles(QWidget* parent)
     File1->setGeometry(154, 95, 140, 100);
 
     Label7 = makeLabel(this, "Label7", QStringLiteral("Preview"), QRect(300, 80, 135, 14));
-    ledPreview = new PreviewView(this);
+    ledPreview = new ImageView(this);
+    ledPreview->setDecodeAtViewSize(true);
     ledPreview->setObjectName(QStringLiteral("ledPreview"));
     ledPreview->setGeometry(300, 95, 135, 100);
-    ledPreview->setFrameShape(QFrame::StyledPanel);
 
     lblHeight = makeLabel(this, "lblHeight", QString(), QRect(300, 200, 135, 14));
     lblHeight->setAlignment(Qt::AlignCenter);
@@ -177,7 +177,7 @@ void frmFiles::Form_Load()
         CenterForm(this);
     }
 
-    ledPreview->clearPicture();
+    ledPreview->setShownBitmap(0);
 
     // An empty or missing default folder leaves the lists on the current folder.
     if (hooks().defaultFolder)
@@ -210,7 +210,7 @@ void frmFiles::File1_Click()
         lblHeight->setText(QStringLiteral("Height :") + numberText(ledPreview->FileHeight()));
     } else {
         // Not a picture after all: nothing shown, no size.
-        ledPreview->clearPicture();
+        ledPreview->setShownBitmap(0);
         lblWidth->clear();
         lblHeight->clear();
     }

@@ -2,7 +2,7 @@
 // The file manager: browse drives and folders for pictures, preview one with its size, delete a
 // file, and add the selected files to the animation as frames.
 #include "filelists.h"
-#include "previewview.h"
+#include "foundation/imageview.h"
 
 #include <QVector>
 #include <QWidget>
@@ -42,7 +42,7 @@ public:
     QLabel* Label4;
     FileList* File1;
     QLabel* Label7;
-    PreviewView* ledPreview;
+    ImageView* ledPreview;
     QLabel* lblHeight;
     QLabel* lblWidth;
     QLabel* Label5;

@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(w->cmbTypes->count(), 2);
         QCOMPARE(w->cmbTypes->itemText(1), QStringLiteral("JPG Files(*.jpg)"));
         QCOMPARE(rows(w->File1), shown == "." ? QStringList({"a.gif", "B.GIF"}) : QStringList({"inner.gif"}));
-        QVERIFY(!w->ledPreview->hasPicture());
+        QVERIFY(w->ledPreview->ShownBitmap() == 0);
         QCOMPARE(w->lblWidth->text(), QString());
         QCOMPARE(w->lblHeight->text(), QString());
         QCOMPARE(w->lblFile->text(), QStringLiteral("Ready To Add Files."));
@@ -260,13 +260,13 @@ private slots:
         typePattern(w, "*.*");
         clickRow(w->File1, "a.gif");
         QCOMPARE(w->txtFile->text(), m_dir.filePath("a.gif"));
-        QVERIFY(w->ledPreview->hasPicture());
+        QVERIFY(w->ledPreview->ShownBitmap() != 0);
         QCOMPARE(w->lblWidth->text(), QStringLiteral("Width : 120"));
         QCOMPARE(w->lblHeight->text(), QStringLiteral("Height : 80"));
         clickRow(w->File1, "d.bmp");
         QCOMPARE(w->txtFile->text(), m_dir.filePath("d.bmp"));
         // The preview and the sizes keep what they showed.
-        QVERIFY(w->ledPreview->hasPicture());
+        QVERIFY(w->ledPreview->ShownBitmap() != 0);
         QCOMPARE(w->lblWidth->text(), QStringLiteral("Width : 120"));
         w->findChild<Button3D*>("cmdOptions_0")->click();
         QCOMPARE(m_events, QStringList({"add " + m_dir.filePath("d.bmp"), "after"}));
@@ -292,7 +292,7 @@ private slots:
         typePattern(w, "*.*");
         clickRow(w->File1, QFileInfo(file).fileName());
         QCOMPARE(w->txtFile->text(), m_dir.filePath(file));
-        QVERIFY(w->ledPreview->hasPicture());
+        QVERIFY(w->ledPreview->ShownBitmap() != 0);
         QCOMPARE(w->lblWidth->text(), width);
         QCOMPARE(w->lblHeight->text(), height);
     }
