@@ -140,13 +140,18 @@ private:
     }
 
     // Every drag-over event of a thumbnail scrolls, leaving included; the images take no drop.
+    // (The enter is accepted for a thumbnail, or the toolkit sends the image no drag-over events;
+    // each of those is refused, so a drop never comes.)
     bool arrowEvent(QEvent* event, int step)
     {
         switch (event->type()) {
         case QEvent::DragEnter: {
             auto* e = static_cast<QDragEnterEvent*>(event);
             m_thumbnailOverArrow = draggedThumbnail(m_window, e->mimeData()) > 0;
-            e->ignore();
+            if (m_thumbnailOverArrow)
+                e->acceptProposedAction();
+            else
+                e->ignore();
             return true;
         }
         case QEvent::DragMove: {
