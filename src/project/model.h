@@ -34,6 +34,7 @@ struct ProjectState {
     bool gProjectDirty = false;
     bool gUserEdit = true;
     int gDragIndex = -1;
+    int gDeletePos = 0;       // frame number of the thumbnail last dropped on the guillotine
 
     AnimationInfo& animation() { return gAnimations[gCurrentAnimation]; }
     // Frame n (1..gFrameCount); callers check the range first.
