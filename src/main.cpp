@@ -7,6 +7,7 @@
 #include "editor/effectpreview.h"
 #include "editor/effectstab.h"
 #include "editor/framelist.h"
+#include "editor/strip.h"
 #include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
 #include "output/preview.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
         installFrameList(*window);
+        installStrip(*window);
         installEffectPreview(*window);
         installEffectsTab(*window);
         installPreview(window);
