@@ -286,6 +286,9 @@ frmImageProc::frmImageProc(QWidget* owner)
     m_probe = new ImageView(this);
     m_probe->setObjectName(QStringLiteral("probe"));
     m_probe->hide();
+    m_encoder = new ImageView(this);
+    m_encoder->setObjectName(QStringLiteral("encoder"));
+    m_encoder->hide();
 
     connect(cmdOpenimg, &QPushButton::clicked, this, [this] { cmdOpenimg_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
@@ -309,7 +312,10 @@ frmImageProc::frmImageProc(QWidget* owner)
     connect(chkTransparent, &QCheckBox::toggled, this, [this] { chkTransparent_Click(); });
 }
 
-frmImageProc::~frmImageProc() = default;
+frmImageProc::~frmImageProc()
+{
+    dropJpegAhead();
+}
 
 void frmImageProc::Form_Load()
 {
@@ -374,6 +380,9 @@ void frmImageProc::cmdOpenimg_Click()
     m_probe->setShownBitmap(0);
     m_openedPath = path;
 
+    // A new path loads; its JPEG at 100% is made meanwhile for step 5 below.
+    if (lblFile->text() != path)
+        startJpegAhead(handle, qualityFactor(rbJpeg[0]->text()));
     setFileLabel(path);
 
     if (ledOpen->ReadFileInfo(fraInfoTag(2))) {
@@ -381,6 +390,7 @@ void frmImageProc::cmdOpenimg_Click()
         lbldisksize[2]->setText(QStringLiteral("Bytes :") + numberText(ledOpen->FileSizeBytes()));
     }
     rbJpeg_Click(0);
+    dropJpegAhead();
 }
 
 void frmImageProc::setFileLabel(const QString& text)
@@ -429,19 +439,78 @@ bool frmImageProc::saveView(ImageView* view, const QString& path, int format, in
     // The encoder runs on a worker thread; the window goes on painting, and user input waits
     // until the file is written.
     bool ok = false;
-    QEventLoop loop;
     QThread* worker = QThread::create([&] { ok = view->SaveFile(path, format, bits, quality, false); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    ++m_busy;
     worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    --m_busy;
+    waitForWorker(worker);
     delete worker;
     // A working file that could not be written is not left behind with an older picture.
     if (!ok)
         deleteRegularFile(path);
     return ok;
+}
+
+void frmImageProc::waitForWorker(QThread* worker)
+{
+    ++m_busy;
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    if (!worker->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    --m_busy;
+}
+
+void frmImageProc::startJpegAhead(int handle, int factor)
+{
+    dropJpegAhead();
+    if (!handle || !m_encoder->setShownBitmap(handle))
+        return;
+    m_aheadHandle = handle;
+    m_aheadFactor = factor;
+    m_aheadFile = JoinPath(ProgramFolder(), QLatin1String(kJpegWorkingFile)) + QStringLiteral(".part");
+    m_aheadOk = false;
+    const QString file = m_aheadFile;
+    m_aheadWorker = QThread::create([this, file, factor] { m_aheadOk = m_encoder->SaveFile(file, 10, 24, factor); });
+    // Once written, the file is also decoded for the view, while the window waits for the GIF.
+    const int generation = ++m_aheadGeneration;
+    connect(m_aheadWorker, &QThread::finished, this, [this, generation] {
+        if (generation == m_aheadGeneration && m_aheadWorker && m_aheadOk)
+            m_aheadDecoded = m_encoder->LoadFile(m_aheadFile) ? m_encoder->ShownBitmap() : 0;
+    });
+    m_aheadWorker->start();
+}
+
+bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile, int* decoded)
+{
+    *decoded = 0;
+    if (!m_aheadWorker || handle != m_aheadHandle || factor != m_aheadFactor || jpegFile.isEmpty()) {
+        dropJpegAhead();
+        return false;
+    }
+    waitForWorker(m_aheadWorker);
+    const bool ok = m_aheadOk && ::rename(QFile::encodeName(m_aheadFile).constData(),
+                                          QFile::encodeName(jpegFile).constData()) == 0;
+    if (ok)
+        *decoded = m_aheadDecoded;
+    dropJpegAhead(ok);
+    return ok;
+}
+
+void frmImageProc::dropJpegAhead(bool keepPicture)
+{
+    ++m_aheadGeneration;
+    m_aheadDecoded = 0;
+    if (m_aheadWorker) {
+        m_aheadWorker->wait();
+        delete m_aheadWorker;
+        m_aheadWorker = nullptr;
+    }
+    if (!m_aheadFile.isEmpty())
+        deleteRegularFile(m_aheadFile);
+    m_aheadFile.clear();
+    m_aheadHandle = 0;
+    if (!keepPicture)
+        m_encoder->setShownBitmap(0);
 }
 
 bool frmImageProc::LoadProcImage()
@@ -542,8 +611,15 @@ void frmImageProc::rbJpeg_Click(int index)
     ++m_busy;
     const int factor = qualityFactor(rbJpeg[index]->text());
     const QString jpegFile = fraInfoTag(1);
-    if (saveView(ldjpeg, jpegFile, 10, 24, factor))
+    int decoded = 0;
+    if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile, &decoded)) {
+        // The file made ahead; the view shows it as decoded meanwhile.
+        if (!decoded || !ldjpeg->setShownBitmap(decoded))
+            ldjpeg->LoadFile(jpegFile);
+        m_encoder->setShownBitmap(0);
+    } else if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
         ldjpeg->LoadFile(jpegFile);
+    }
     ShowImageInfo(QStringLiteral("jpg"));
     --m_busy;
     SetNormalCursor();

@@ -21,6 +21,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QThread;
 
 // A filled rectangle without a border: the transparent-colour swatch.
 class ColourSwatch : public QFrame {
@@ -117,6 +118,15 @@ protected:
 private:
     // Runs a view's SaveFile on a worker thread while the window keeps painting.
     bool saveView(ImageView* view, const QString& path, int format, int bits, int quality);
+    // Runs a worker thread to its end while the window keeps painting; user input waits.
+    void waitForWorker(QThread* worker);
+    // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
+    // GIF; the quality handling that follows takes that file when it asks for the same.
+    void startJpegAhead(int handle, int factor);
+    // True when the file made ahead is now the JPEG working file; decoded: its picture, 0 for none.
+    bool takeJpegAhead(int handle, int factor, const QString& jpegFile, int* decoded);
+    // Ends the work ahead and removes its file; keepPicture keeps the picture it decoded.
+    void dropJpegAhead(bool keepPicture = false);
     // Decodes path into the hidden probe view; 0 when it cannot be read.
     int decodePicture(const QString& path);
     void placeFollower(ImageView* follower, double left, double top);
@@ -125,6 +135,14 @@ private:
     CommonDialog& saveDialog();
 
     ImageView* m_probe;                     // hidden: decodes a picture before any view shows it
+    ImageView* m_encoder;                   // hidden: the picture the JPEG made ahead is encoded from
+    QThread* m_aheadWorker = nullptr;
+    int m_aheadHandle = 0;
+    int m_aheadFactor = 0;
+    QString m_aheadFile;
+    bool m_aheadOk = false;
+    int m_aheadDecoded = 0;
+    int m_aheadGeneration = 0;
     QButtonGroup* m_qualityGroup;
     QString m_btnCloseTag;
     QString m_openedPath;                   // the file whose picture ledOpen shows
