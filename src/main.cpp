@@ -3,10 +3,13 @@
 #include "foundation/globals.h"
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
+#include "editor/clearfields.h"
 #include "editor/effectpreview.h"
+#include "editor/framelist.h"
 #include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
 #include "output/preview.h"
+#include "output/windowfields.h"
 #include "upload/frmupload.h"
 #include "project/hooks.h"
 
@@ -20,6 +23,8 @@ static void installAreas()
     hooks().storePicture = [](const QString& name) { return frmArtwork::instance().picture(name); };
     hooks().showTutorial = [] { frmTutorial::showModal(gMainForm()); };
     setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });
+    installClearFields();
+    installAppletBuild();
     installLinkChecker();
     installUploadWindow();
     installFileManager();
@@ -33,6 +38,7 @@ int main(int argc, char* argv[])
     setMainWindowLauncher([] {
         auto* window = new frmMain;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        installFrameList(*window);
         installEffectPreview(*window);
         installPreview(window);
         window->Form_Load();

@@ -1,6 +1,9 @@
 // The main window: start-up load, tab change, caption and exit prompt.
 #include "frmmain.h"
 
+#include "projectio.h"
+#include "toolbar.h"
+
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/services.h"
@@ -35,6 +38,7 @@ frmMain::frmMain(QWidget* parent)
     buildSequenceTab();
     buildPropertiesTab();
     buildOptionsTab();
+    connectPropertiesTab();
 
     timeffect = new QTimer(this);
     timeffect->setObjectName(QStringLiteral("timeffect"));
@@ -50,6 +54,7 @@ frmMain::frmMain(QWidget* parent)
         tabMain_Click(before);
     });
     connect(quatool[7], &QPushButton::clicked, this, [this] { QueryUnload(); });
+    connectToolbar(this);
     connectOptionsTab();
 }
 
@@ -62,6 +67,7 @@ frmMain::~frmMain()
 void frmMain::installHooks()
 {
     Hooks& h = hooks();
+    installSaveProject(this);
     h.tabMain_Click = [](int index) {
         if (frmMain* w = gMainForm())
             w->tabMain_Click(index);

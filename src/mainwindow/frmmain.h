@@ -51,6 +51,17 @@ public:
     void txtOptions_LostFocus(int index);
     void imgBrowse_Click(int index);
 
+    // ---- Properties tab. The handlers run for every change, by the user or by the program.
+    void txtWidth_Change();
+    void txtHeight_Change();
+    void txtRepeat_Change();
+    void txtColour_Change();
+    void cmbCenter_Click();
+    void cmbTiled_Click();
+    void txtBackImage_Change();
+    void imgColourChoice_Click();
+    void imgBackImage_Click();
+
     // ---- Routines of the Effects tab, run through the editor's installed hooks.
     void ClearFields();
     void Set_StartPos(int index);
@@ -173,6 +184,8 @@ private:
     void buildPropertiesTab();
     void buildOptionsTab();
     void connectOptionsTab();
+    void connectPropertiesTab();
+    void checkPropertyNumber(QLineEdit* box, const QString& message);
     void installHooks();
 
     bool m_loaded = false;

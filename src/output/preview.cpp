@@ -2,6 +2,7 @@
 
 #include "dde.h"
 #include "frmbrowser.h"
+#include "windowfields.h"
 
 #include "mainwindow/frmmain.h"
 
@@ -108,23 +109,7 @@ void installPreview(frmMain* window)
 {
     const QPointer<frmMain> w(window);
     PreviewLinks links;
-    links.appletFields = [w] {
-        AppletFields fields;
-        if (!w)
-            return fields;
-        fields.classFolder = w->txtOptions[2]->text();
-        fields.width = w->txtWidth->text();
-        fields.height = w->txtHeight->text();
-        fields.centerIndex = w->cmbCenter->currentIndex();
-        fields.repeat = w->txtRepeat->text();
-        fields.colour = w->txtColour->text();
-        fields.backImage = w->txtBackImage->text();
-        fields.tiledIndex = w->cmbTiled->currentIndex();
-        fields.targets.clear();
-        for (int i = 0; i < w->cmbTarget->count(); ++i)
-            fields.targets.append(w->cmbTarget->itemText(i));
-        return fields;
-    };
+    links.appletFields = [w] { return appletFields(w.data()); };
     links.setWidthText = [w](const QString& text) {
         if (w)
             w->txtWidth->setText(text);

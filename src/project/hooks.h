@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class CommonDialog;
 class QWidget;
@@ -30,8 +31,13 @@ struct Hooks {
     std::function<bool()> saveFirstTest;               // untitled project: ask and save; true when files may be added
     std::function<void(const QString&)> AddFrameFile;  // append a picture file as the last frame
     std::function<void()> afterFileManagerAdd;         // after each added file: redraw the start grid, clicks refused
+    // Frame list.
+    std::function<void()> RebuildFrameStrip;           // the thumbnails of every frame record, after a read
     // Toolbar commands of the later windows.
     std::function<void()> preview;
+    // The applet element of the main window's fields and frames, for Output; nothing when it
+    // cannot be built. Writes an empty width or height back into its field.
+    std::function<std::optional<QString>()> buildAppletHtml;
     std::function<void()> openFileManager;
     std::function<void()> openImageConverter;
     std::function<void()> openUpload;

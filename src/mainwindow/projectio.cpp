@@ -1,0 +1,227 @@
+// The project file on the main window: Save and New's dialog, the reader, the save question.
+#include "projectio.h"
+
+#include "frmmain.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/services.h"
+#include "foundation/textutil.h"
+#include "project/hooks.h"
+#include "project/model.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+const QString kProductName = QStringLiteral("Kinetra");
+const QString kClassFiles[2] = {QStringLiteral("zel.class"), QStringLiteral("info.class")};
+
+// Flags of the save dialog: ask before overwriting, hide the read-only box, the path must exist,
+// no read-only file returned.
+constexpr int kSaveDialogFlags = 34822;
+
+bool holdsLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+void setListIndex(QComboBox* list, qint16 index)
+{
+    if (index >= -1 && index < list->count())
+        list->setCurrentIndex(index);
+}
+
+} // namespace
+
+ProjectDocument documentFromWindow(const frmMain* w)
+{
+    ProjectDocument doc;
+    doc.CodeBase = w->txtOptions[2]->text();
+    doc.Width = w->txtWidth->text();
+    doc.Height = w->txtHeight->text();
+    doc.Center = qint16(w->cmbCenter->currentIndex());
+    doc.Repeat = w->txtRepeat->text();
+    doc.BgColour = w->txtColour->text();
+    doc.BgImage = w->txtBackImage->text();
+    doc.Tiled = qint16(w->cmbTiled->currentIndex());
+
+    ProjectState& p = P();
+    const QVector<FrameInfo>& frames = p.animation().Frames;
+    const qsizetype count = std::min<qsizetype>(p.gFrameCount, frames.size() - 1);
+    if (count > 0)
+        doc.Frames = frames.mid(1, count);
+    return doc;
+}
+
+void applyDocument(frmMain* w, const ProjectDocument& doc)
+{
+    if (doc.CodeBase)
+        w->txtOptions[2]->setText(*doc.CodeBase);
+    if (doc.Width)
+        w->txtWidth->setText(*doc.Width);
+    if (doc.Height)
+        w->txtHeight->setText(*doc.Height);
+    if (doc.Center)
+        setListIndex(w->cmbCenter, *doc.Center);
+    if (doc.Repeat)
+        w->txtRepeat->setText(*doc.Repeat);
+    if (doc.BgColour) {
+        w->txtColour->setText(*doc.BgColour);
+        QPalette palette = w->piccolour->palette();
+        palette.setColor(QPalette::Window, ColourFromText(*doc.BgColour));
+        w->piccolour->setPalette(palette);
+    }
+    if (doc.BgImage)
+        w->txtBackImage->setText(*doc.BgImage);
+    if (doc.Tiled)
+        setListIndex(w->cmbTiled, *doc.Tiled);
+
+    if (!doc.Frames.isEmpty()) {
+        QVector<FrameInfo> frames;
+        frames.reserve(doc.Frames.size() + 1);
+        frames.append(FrameInfo());
+        frames.append(doc.Frames);
+        P().animation().Frames = std::move(frames);
+    }
+}
+
+bool refuseLineBreakName(const QString& path)
+{
+    if (!holdsLineBreak(path))
+        return false;
+    QString shown = path;
+    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    ShowError(QStringLiteral("The file name \"%1\" holds a line break, which Kinetra cannot keep in its files. "
+                             "Please choose another name.")
+                  .arg(shown));
+    return true;
+}
+
+bool SaveProject(frmMain* w, int mode)
+{
+    if (!w)
+        return false;
+
+    // 1. The project's path.
+    const QString current = w->projectPath();
+
+    // 2. The save dialog; cmDlg keeps its other properties from earlier uses.
+    CommonDialog& dlg = w->cmDlg;
+    dlg.FileName.clear();
+    dlg.DialogTitle = kProductName + QStringLiteral(" - ") +
+                      (mode == 1 ? QStringLiteral("New") : QStringLiteral("Save")) + QStringLiteral(" File");
+    dlg.Filter = QStringLiteral("All Files|*.*|ZEL Files|*.zel");
+    dlg.FilterIndex = 2;
+    dlg.DefaultExt = QStringLiteral("zel");
+    dlg.Flags = kSaveDialogFlags;
+    dlg.InitDir.clear();
+    if (mode == 2)
+        dlg.FileName = current;
+    dlg.CancelError = true;
+    const bool chosen = dlg.setAction(2);
+    QCoreApplication::processEvents();
+
+    // 3. Cancelled: nothing written, nothing changed.
+    if (!chosen)
+        return false;
+
+    // 4.
+    const QString path = dlg.FileName;
+    if (path.isEmpty() || refuseLineBreakName(path))
+        return false;
+    const QString folder = GetDirectory(path);
+
+    // 5. The applet's class files beside the project, when it has none of its own.
+    for (const QString& name : kClassFiles) {
+        const QString target = JoinPath(folder, name);
+        if (!FileExists(target))
+            QFile::copy(JoinPath(ProgramFolder(), name), target);
+    }
+
+    // 6.
+    SetBusyCursor();
+
+    // 7-9. The file, through a temporary one: a failure leaves the old file as it was.
+    QString error;
+    if (!SaveProjectFile(path, documentFromWindow(w), &error)) {
+        SetNormalCursor();
+        ShowError(error);
+        return false;
+    }
+
+    // 10-12.
+    w->setProjectPath(path);
+    P().gProjectDirty = false;
+    SetNormalCursor();
+
+    // 13.
+    MsgBox(QStringLiteral("File ") + path + QStringLiteral(" saved."), Mb::OkOnly);
+    return true;
+}
+
+void LoadProject(frmMain* w, const QString& path)
+{
+    if (!w)
+        return;
+
+    // 2-3.
+    w->setProjectPath(path);
+    w->txtFrame->clear();
+
+    // 4. A file that cannot be read reads as empty lines and fails the title test.
+    ProjectDocument doc;
+    if (!ReadProjectFile(path, doc)) {
+        MsgBox(QStringLiteral("This is not a valid Kinetra Saved File."), Mb::OkOnly + Mb::Exclamation);
+        w->ClearFields();
+        w->setProjectPath(QString());
+        return;
+    }
+
+    // 5-9. The properties and the frame records.
+    applyDocument(w, doc);
+
+    // 10. The thumbnails of the frames read.
+    if (!doc.Frames.isEmpty())
+        callHook(hooks().RebuildFrameStrip);
+}
+
+bool ConfirmSaveChanges(frmMain* w)
+{
+    // 1-2. Nothing to lose.
+    if (P().gFrameCount <= 0)
+        return true;
+    if (!P().gProjectDirty)
+        return true;
+
+    // 3-4.
+    const QString path = w ? w->projectPath() : QString();
+    const QString name = path.isEmpty() ? QStringLiteral("(Untitled)") : path;
+    G().gDialogResult = MsgBox(QStringLiteral("Do you want to save changes to document ") + name,
+                               Mb::YesNoCancel + Mb::Question, QStringLiteral("Save Changes?"));
+    switch (G().gDialogResult) {
+    case Mb::Yes: {
+        // 5. The project is thrown away only once it is safe on disk.
+        const bool saved = SaveProject(w, 0);
+        G().gDialogResult = saved ? 1 : 0;
+        return saved;
+    }
+    case Mb::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void installSaveProject(frmMain* window)
+{
+    if (window) {
+        const QPointer<frmMain> target(window);
+        hooks().SaveProject = [target](int mode) { return SaveProject(target.data(), mode); };
+    } else {
+        hooks().SaveProject = [](int mode) { return SaveProject(gMainForm(), mode); };
+    }
+}

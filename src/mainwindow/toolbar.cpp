@@ -1,0 +1,227 @@
+// The toolbar of the main window.
+#include "toolbar.h"
+
+#include "frmmain.h"
+#include "projectio.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/services.h"
+#include "foundation/textutil.h"
+#include "project/hooks.h"
+#include "project/model.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+// The busy pointer for the length of a command; the default pointer on every way out.
+class BusyPointer {
+public:
+    BusyPointer() { SetBusyCursor(); }
+    ~BusyPointer() { SetNormalCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+bool onlyBlanks(const QString& text)
+{
+    for (const QChar c : text)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+// ---- The commands of quatool.
+
+void previewCommand(frmMain* w)
+{
+    // 1. A frame, or at least a background picture.
+    if (P().gFrameCount <= 0 && onlyBlanks(w->txtBackImage->text())) {
+        MsgBox(QStringLiteral("There is nothing to Preview!"), Mb::OkOnly + Mb::Exclamation);
+        return;
+    }
+    // 2-8. The browser and the page.
+    callHook(hooks().preview);
+}
+
+void newCommand(frmMain* w)
+{
+    if (!ConfirmSaveChanges(w))
+        return;
+    w->ClearFields();
+    G().gDialogResult = SaveProject(w, 1) ? 1 : 0;
+    P().gProjectDirty = false;
+}
+
+void openCommand(frmMain* w)
+{
+    // 1.
+    if (!ConfirmSaveChanges(w))
+        return;
+
+    // 2. The open dialog.
+    CommonDialog& dlg = w->cmDlg;
+    dlg.FileName.clear();
+    dlg.DialogTitle = QStringLiteral("Kinetra") + QStringLiteral(" - Open File");
+    dlg.Filter = QStringLiteral("ZEL Files (*.zel)|*.zel");
+    dlg.FilterIndex = 1;
+    dlg.DefaultExt = QStringLiteral("zel");
+    dlg.Flags = 36868;
+    dlg.InitDir = w->txtOptions[0]->text();
+    dlg.CancelError = true;
+
+    // 3. Cancelled (or a name that cannot be kept): the project stays as it is, modified or not.
+    if (!dlg.ShowOpen())
+        return;
+    const QString path = dlg.FileName;
+    if (refuseLineBreakName(path))
+        return;
+
+    // 4.
+    w->ClearFields();
+
+    // 5.
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("Resource shortage: filename not returned."), Mb::OkOnly + Mb::Exclamation,
+               QStringLiteral("Out of Memory"));
+        P().gProjectDirty = false;
+        return;
+    }
+
+    // 6. The path as the dialog gave it.
+    QCoreApplication::processEvents();
+    LoadProject(w, path);
+
+    // 7.
+    if (P().gFrameCount >= 1)
+        w->tabMain_Click(w->tabMain->currentIndex());
+
+    // 8.
+    P().gProjectDirty = false;
+}
+
+void saveCommand(frmMain* w)
+{
+    // The mark is cleared by the save itself, and only when it saved.
+    G().gDialogResult = SaveProject(w, 2) ? 1 : 0;
+}
+
+void outputCommand(frmMain* w)
+{
+    Q_UNUSED(w);
+    // 1.
+    if (P().gFrameCount <= 0) {
+        MsgBox(QStringLiteral("You need at least one image to compile."), Mb::OkOnly);
+        return;
+    }
+    // 2. An element that cannot be built places nothing.
+    const std::optional<QString> html = hooks().buildAppletHtml ? hooks().buildAppletHtml() : std::nullopt;
+    if (!html || html->isEmpty())
+        return;
+    G().gAppletHtml = *html;
+
+    // 3.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setText(G().gAppletHtml);
+
+    // 4.
+    MsgBox(QString::fromLatin1(kOutputDoneText), Mb::OkOnly);
+}
+
+void helpCommand(frmMain* w)
+{
+    // F1 to the program's active window, as if the user had pressed it: the control with the focus
+    // answers. A click leaves the focus on the Help button, which then opens its own topic.
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = w->quatool[8];
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+void quatool_Click(frmMain* w, int index)
+{
+    if (!w)
+        return;
+    BusyPointer busy;
+    w->cmDlg.FileName.clear();
+    switch (index) {
+    case 0:
+        previewCommand(w);
+        break;
+    case 1:
+        newCommand(w);
+        break;
+    case 2:
+        openCommand(w);
+        break;
+    case 3:
+        saveCommand(w);
+        break;
+    case 4:
+        callHook(hooks().openFileManager);
+        break;
+    case 5:
+        outputCommand(w);
+        break;
+    case 8:
+        helpCommand(w);
+        break;
+    default:
+        break;
+    }
+}
+
+void cmdImport_Click(frmMain*)
+{
+    callHook(hooks().openImageConverter);
+}
+
+void cmdUpload_Click(frmMain*)
+{
+    callHook(hooks().openUpload);
+}
+
+void cmdCheckIt_Click(frmMain*)
+{
+    callHook(hooks().checkIt);
+}
+
+void toolbarHelp(frmMain* w, int helpContext, bool editButton)
+{
+    if (!w)
+        return;
+    w->cmdHELP.HelpContext = helpContext;
+    w->cmdHELP.HelpFile = editButton ? JoinPath(ProgramFolder(), QStringLiteral("Kinx.hlp")) : G().gAppHelpFile;
+    w->cmdHELP.ShowHelp();
+}
+
+void connectToolbar(frmMain* w)
+{
+    for (int i = 0; i < w->quatool.size(); ++i) {
+        Button3D* b = w->quatool[i];
+        if (!b)
+            continue;
+        if (i != 7)
+            QObject::connect(b, &QPushButton::clicked, w, [w, i] { quatool_Click(w, i); });
+        QObject::connect(b, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+    }
+    QObject::connect(w->cmdImport, &QPushButton::clicked, w, [w] { cmdImport_Click(w); });
+    QObject::connect(w->cmdUpload, &QPushButton::clicked, w, [w] { cmdUpload_Click(w); });
+    QObject::connect(w->cmdCheckIt, &QPushButton::clicked, w, [w] { cmdCheckIt_Click(w); });
+    QObject::connect(w->cmdImport, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, true); });
+    QObject::connect(w->cmdUpload, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+    QObject::connect(w->cmdCheckIt, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+}
