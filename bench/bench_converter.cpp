@@ -102,5 +102,8 @@ int main(int argc, char* argv[])
     }
     const double a = median(window), b = median(tool);
     std::printf("median: window %.0f ms, gm convert %.0f ms, ratio %.2f\n", a, b, a / b);
+    const double fa = *std::min_element(window.begin(), window.end());
+    const double fb = *std::min_element(tool.begin(), tool.end());
+    std::printf("fastest: window %.0f ms, gm convert %.0f ms, ratio %.2f\n", fa, fb, fa / fb);
     return 0;
 }

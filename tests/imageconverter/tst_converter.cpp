@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -322,6 +323,21 @@ private slots:
         QVERIFY(m_s.cursor->history.contains(true));
         QVERIFY(!m_s.cursor->busy);
         QVERIFY(m_s.messages->calls.isEmpty());
+    }
+
+    // While a picture is converted the window's events go on (it paints), under the busy pointer.
+    void keepsPainting()
+    {
+        frmImageProc* w = edit();
+        QList<bool> busyAtTick;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] { busyAtTick << m_s.cursor->busy; });
+        timer.start();
+        open(w, pic("many.jpg"));
+        timer.stop();
+        QVERIFY(!busyAtTick.isEmpty());
+        QVERIFY(!busyAtTick.contains(false));
     }
 
     void sameAgain_data()
