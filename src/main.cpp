@@ -5,6 +5,7 @@
 #include "mainwindow/frmmain.h"
 #include "editor/clearfields.h"
 #include "editor/effectpreview.h"
+#include "editor/effectstab.h"
 #include "editor/framelist.h"
 #include "filemanager/frmfiles.h"
 #include "output/linkchecker.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
         window->setAttribute(Qt::WA_DeleteOnClose);
         installFrameList(*window);
         installEffectPreview(*window);
+        installEffectsTab(*window);
         installPreview(window);
         window->Form_Load();
     });

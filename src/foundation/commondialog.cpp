@@ -15,12 +15,11 @@ bool CommonDialog::setAction(int action)
     request.initDir = InitDir;
     request.fileName = FileName;
     request.flags = Flags;
+    request.cancelError = CancelError;
     const FileDialogAnswer answer = services().dialogs->showFile(request);
-    if (!answer.accepted)
+    if (!answer.accepted || answer.fileName.isEmpty())
         return false;
-    FileName = answer.fileName;
-    if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty() && !FileName.endsWith(QLatin1Char('.')))
-        FileName += QLatin1Char('.') + DefaultExt;
+    FileName = ApplyDefaultExt(answer.fileName, DefaultExt, request.save);
     FileTitle = QFileInfo(FileName).fileName();
     FilterIndex = answer.filterIndex;
     return true;
@@ -39,4 +38,38 @@ bool CommonDialog::ShowColor()
 void CommonDialog::ShowHelp()
 {
     services().help->showHelp(HelpFile, HelpContext);
+}
+
+QStringList ConvertDialogFilter(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = raw.trimmed();
+            if (pattern.isEmpty())
+                continue;
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+    }
+    return result;
+}
+
+QString ApplyDefaultExt(const QString& path, const QString& defaultExt, bool save)
+{
+    QString ext = defaultExt.trimmed();
+    while (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (ext.isEmpty() || path.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    if (!save && QFileInfo::exists(path))
+        return path;
+    return path + QLatin1Char('.') + ext;
 }

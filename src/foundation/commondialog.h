@@ -1,7 +1,12 @@
 #pragma once
-// The common dialog object: file, colour and help dialogs whose properties persist between uses.
-// Every show goes through services().dialogs / services().help, so tests script the answers.
+// The common dialog object: file, colour and help dialogs whose properties persist between uses,
+// as one shared dialog object does for every window that uses it. Every show goes through
+// services().dialogs / services().help, so tests script the answers and see every property.
+//
+// A cancel is reported in one form everywhere: the showing call returns false and leaves every
+// property as it was. CancelError is kept as a property (callers set it) and changes nothing.
 #include <QString>
+#include <QStringList>
 
 class CommonDialog {
 public:
@@ -9,22 +14,31 @@ public:
     QString FileName;
     QString FileTitle;
     QString DialogTitle;
-    QString Filter;           // "desc|pattern|desc|pattern"
-    int FilterIndex = 1;
-    QString DefaultExt;
+    QString Filter;           // "desc|pattern|desc|pattern"; several patterns separated by ";"
+    int FilterIndex = 1;      // 1-based; 0 means the first
+    QString DefaultExt;       // added to a chosen name without extension
     QString InitDir;
-    int Flags = 0;            // 2 overwrite prompt, 4096 file must exist, 2048 path must exist, ...
+    int Flags = 0;            // 2 ask before overwriting, 2048 path must exist, 4096 file must exist, ...
     bool CancelError = false;
     int Color = 0;            // red in the lowest byte
     QString HelpFile;
     int HelpContext = 0;
 
-    // Show a file dialog: 1 open, 2 save. Returns true when the user chose a file; false on cancel
-    // (the properties are then left as they were). Callers stop on false.
+    // Shows a file dialog: 1 open, 2 save. True when the user chose a file: FileName holds its full
+    // path, FileTitle its name without the folder, FilterIndex the filter in force. False on cancel.
     bool setAction(int action);
     bool ShowOpen() { return setAction(1); }
     bool ShowSave() { return setAction(2); }
-    // Returns true when a colour was chosen; Color holds it.
+    // True when a colour was chosen; Color holds it. False on cancel.
     bool ShowColor();
+    // Opens HelpFile at HelpContext.
     void ShowHelp();
 };
+
+// "desc|pattern|..." as Qt name filters "desc (patterns)": ";" between patterns becomes a blank and
+// "*.*" becomes "*", so that names without a dot show too. A description without a pattern is dropped.
+QStringList ConvertDialogFilter(const QString& filter);
+
+// The chosen path with the default extension added when its file name has no dot. An open dialog
+// adds it only when the name as chosen does not exist.
+QString ApplyDefaultExt(const QString& path, const QString& defaultExt, bool save);

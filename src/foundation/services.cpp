@@ -1,5 +1,7 @@
 #include "services.h"
+#include "commondialog.h"
 #include "globals.h"
+#include "textutil.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -65,23 +67,19 @@ public:
     FileDialogAnswer showFile(const FileDialogRequest& r) override
     {
         QFileDialog dlg(QApplication::activeWindow(), r.title, r.initDir);
+        dlg.setObjectName(QStringLiteral("commonFileDialog"));
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (r.save)
             dlg.setFileMode(QFileDialog::AnyFile);
         else
             dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
                                           : ((r.flags & 4096) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-        if (r.save && !(r.flags & 2))
-            dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        const QStringList parts = r.filter.split(QLatin1Char('|'));
-        QStringList nameFilters;
-        for (int i = 0; i + 1 < parts.size(); i += 2) {
-            QString patterns = parts[i + 1];
-            patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-            if (patterns.trimmed() == QLatin1String("*.*"))
-                patterns = QStringLiteral("*");
-            nameFilters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
-        }
+        // The overwrite question is asked below, once the default extension is on the name.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        // The list shows the program's own filter texts; patterns match in any letter case.
+        dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+        dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
+        const QStringList nameFilters = ConvertDialogFilter(r.filter);
         if (!nameFilters.isEmpty()) {
             dlg.setNameFilters(nameFilters);
             const int index = qBound(1, r.filterIndex, int(nameFilters.size()));
@@ -89,15 +87,39 @@ public:
         }
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
-        FileDialogAnswer answer;
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        for (;;) {
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+                return FileDialogAnswer();
+            const QString chosen = ApplyDefaultExt(dlg.selectedFiles().constFirst(), r.defaultExt, r.save);
+            const QFileInfo info(chosen);
+            const QString title = r.title.isEmpty() ? QStringLiteral("Kinetra") : r.title;
+            if ((r.flags & 2048) && !info.absoluteDir().exists()) {
+                MsgBox(QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(chosen),
+                       Mb::OkOnly + Mb::Exclamation, title);
+                continue;
+            }
+            if (!r.save && (r.flags & 4096) && !info.isFile()) {
+                MsgBox(QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(chosen),
+                       Mb::OkOnly + Mb::Exclamation, title);
+                continue;
+            }
+            if (r.save && (r.flags & 2) && info.exists()
+                && MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen),
+                          Mb::YesNo + Mb::Exclamation, title) != Mb::Yes)
+                continue;
+            FileDialogAnswer answer;
+            answer.accepted = true;
+            answer.fileName = chosen;
+            // The dialog reports the filter as shown, without its patterns.
+            const QString selected = dlg.selectedNameFilter();
+            answer.filterIndex = 0;
+            for (int i = 0; i < nameFilters.size() && answer.filterIndex == 0; ++i)
+                if (nameFilters[i] == selected || nameFilters[i].startsWith(selected + QLatin1String(" (")))
+                    answer.filterIndex = i + 1;
+            if (answer.filterIndex == 0)
+                answer.filterIndex = r.filterIndex;
             return answer;
-        answer.accepted = true;
-        answer.fileName = dlg.selectedFiles().constFirst();
-        answer.filterIndex = int(nameFilters.indexOf(dlg.selectedNameFilter())) + 1;
-        if (answer.filterIndex < 1)
-            answer.filterIndex = r.filterIndex;
-        return answer;
+        }
     }
 
     QColor showColor(const QColor& initial) override
@@ -115,9 +137,12 @@ class RealHelp : public HelpService {
 public:
     void showHelp(const QString& helpFile, int) override
     {
-        if (!QFileInfo(helpFile).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
-            MsgBox(QStringLiteral("Cannot open the help file %1.").arg(helpFile), Mb::Exclamation,
-                   QStringLiteral("Kinetra - Error"));
+        // Help files are opened with the desktop's handler for their kind; it opens the file,
+        // not a topic, so the context number has no use here.
+        const QString found = LocateHelpFile(helpFile);
+        if (!found.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(found)))
+            return;
+        ShowError(QStringLiteral("Cannot open the help file %1.").arg(found.isEmpty() ? helpFile : found));
     }
 };
 
@@ -188,6 +213,32 @@ static void fillRealServices(ServiceSet& s)
     s.cursor = std::make_unique<RealCursor>();
     s.exit = std::make_unique<RealExit>();
     s.clock = std::make_unique<RealClock>();
+}
+
+std::unique_ptr<DialogService> createRealDialogService()
+{
+    return std::make_unique<RealDialogs>();
+}
+
+std::unique_ptr<HelpService> createRealHelpService()
+{
+    return std::make_unique<RealHelp>();
+}
+
+QString LocateHelpFile(const QString& helpFile)
+{
+    if (helpFile.isEmpty() || helpFile.endsWith(QLatin1Char('/')))
+        return QString();
+    const QFileInfo asGiven(QDir(ProgramFolder()).filePath(helpFile));
+    const QString name = asGiven.fileName();
+    if (asGiven.isFile())
+        return asGiven.filePath();
+    const QDir folder = asGiven.dir();
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && QFileInfo(folder.filePath(entry)).isFile())
+            return folder.filePath(entry);
+    return QString();
 }
 
 int MsgBox(const QString& text, int style, const QString& title)

@@ -36,6 +36,7 @@ struct FileDialogRequest {
     QString fileName;             // preset name
     int flags = 0;
     bool multiSelect = false;
+    bool cancelError = false;     // CancelError, as the caller left it
 };
 struct FileDialogAnswer {
     bool accepted = false;
@@ -59,6 +60,11 @@ public:
     // Opens the help file at the topic; a missing file gives an error box naming it.
     virtual void showHelp(const QString& helpFile, int context) = 0;
 };
+
+// The help file as it is on disk: a bare name is looked for in the program folder, a path in its
+// own folder; the name is matched without regard to case (an exact match wins). Empty when there
+// is no such file.
+QString LocateHelpFile(const QString& helpFile);
 
 class ProcessService {
 public:
@@ -101,6 +107,9 @@ struct ServiceSet {
 // The services in force; the real ones unless a test installed others.
 ServiceSet& services();
 void installRealServices();
+// Single real services, for tests that script the rest.
+std::unique_ptr<DialogService> createRealDialogService();
+std::unique_ptr<HelpService> createRealHelpService();
 
 // Shortcut for the program's message boxes: MsgBox("text", Mb::YesNo + Mb::Question, "title").
 int MsgBox(const QString& text, int style = Mb::OkOnly, const QString& title = QString());

@@ -1,0 +1,892 @@
+#include "imageview.h"
+
+#include <Magick++.h>
+#include <tiffio.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// GraphicsMagick start-up
+
+namespace {
+void quietTiffMessage(const char*, const char*, va_list) {}
+
+// GraphicsMagick installs process-wide libtiff message handlers that report into its own exception
+// records, which do not exist while Qt reads a TIFF (it then aborts). Put plain handlers back
+// before every read through Qt; libtiff's return codes still report the failures.
+void restoreTiffHandlers()
+{
+    TIFFSetErrorHandler(quietTiffMessage);
+    TIFFSetWarningHandler(quietTiffMessage);
+}
+} // namespace
+
+void InitializeImaging()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MagickLib::ExceptionInfo exception;
+        MagickLib::GetExceptionInfo(&exception);
+        // The program has its own signal handling; GraphicsMagick keeps no temporary files here.
+        MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        MagickLib::DestroyExceptionInfo(&exception);
+        restoreTiffHandlers();
+    });
+}
+
+int JpegQualityForFactor(int factor)
+{
+    const double quality = std::round((257.0 - factor) / 2.55);
+    return int(qBound(1.0, quality, 100.0));
+}
+
+namespace {
+
+// Files larger than this are not read as pictures.
+constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
+// Pictures with more pixels than this are not decoded (Qt's own allocation limit is alike).
+constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
+
+// ---------------------------------------------------------------------------------------------
+// Small header readers. They never trust a length: every read is checked against the data.
+
+quint32 le16(const QByteArray& b, int at)
+{
+    if (at < 0 || at + 2 > b.size())
+        return 0;
+    return quint8(b[at]) | (quint32(quint8(b[at + 1])) << 8);
+}
+
+quint32 le32(const QByteArray& b, int at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return 0;
+    return le16(b, at) | (le16(b, at + 2) << 16);
+}
+
+bool isGif(const QByteArray& head)
+{
+    return head.startsWith("GIF87a") || head.startsWith("GIF89a");
+}
+
+bool isJpeg(const QByteArray& head)
+{
+    return head.size() >= 3 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xD8 && quint8(head[2]) == 0xFF;
+}
+
+bool isBmp(const QByteArray& head)
+{
+    return head.startsWith("BM") && head.size() >= 30;
+}
+
+// A PCX header: manufacturer 10, a known version, run-length or no encoding, sane size and depth.
+bool pcxHeader(const QByteArray& head, PictureFileInfo* info)
+{
+    if (head.size() < 128 || quint8(head[0]) != 0x0A)
+        return false;
+    const int version = quint8(head[1]);
+    const int encoding = quint8(head[2]);
+    const int bits = quint8(head[3]);
+    const int planes = quint8(head[65]);
+    if ((version != 0 && version != 2 && version != 3 && version != 4 && version != 5) || encoding > 1)
+        return false;
+    if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || planes < 1 || planes > 4)
+        return false;
+    const int xmin = int(le16(head, 4)), ymin = int(le16(head, 6));
+    const int xmax = int(le16(head, 8)), ymax = int(le16(head, 10));
+    if (xmax < xmin || ymax < ymin)
+        return false;
+    info->width = xmax - xmin + 1;
+    info->height = ymax - ymin + 1;
+    info->bitsPerPixel = bits * planes;
+    return true;
+}
+
+// A Windows metafile: the placeable header, or a plain header (type 1 or 2, nine words long).
+bool isWmf(const QByteArray& head)
+{
+    if (le32(head, 0) == 0x9AC6CDD7u)
+        return true;
+    const quint32 type = le16(head, 0), words = le16(head, 2), version = le16(head, 4);
+    return head.size() >= 18 && (type == 1 || type == 2) && words == 9 && (version == 0x0300 || version == 0x0100);
+}
+
+// Reads one byte of the device at a position.
+bool byteAt(QIODevice& d, qint64 pos, quint8* out)
+{
+    char c;
+    if (pos < 0 || pos >= d.size() || !d.seek(pos) || !d.getChar(&c))
+        return false;
+    *out = quint8(c);
+    return true;
+}
+
+// Skips a chain of GIF data sub-blocks starting at pos; false when the data ends first.
+bool skipSubBlocks(QIODevice& d, qint64& pos)
+{
+    for (;;) {
+        quint8 n;
+        if (!byteAt(d, pos, &n))
+            return false;
+        ++pos;
+        if (n == 0)
+            return true;
+        pos += n;
+    }
+}
+
+// Walks a GIF up to its first picture. The depth is the global colour table's, else the first
+// local table's. With wholeFirstImage the picture's data must be complete too.
+bool walkGif(QIODevice& d, int* bitsPerPixel, bool wholeFirstImage)
+{
+    quint8 packed;
+    if (!byteAt(d, 10, &packed))
+        return false;
+    qint64 pos = 13;
+    int bits = 0;
+    if (packed & 0x80) {
+        bits = (packed & 7) + 1;
+        pos += 3 << bits;
+    }
+    for (;;) {
+        quint8 tag;
+        if (!byteAt(d, pos, &tag))
+            return false;
+        if (tag == 0x21) {                       // extension: introducer, label, sub-blocks
+            pos += 2;
+            if (!skipSubBlocks(d, pos))
+                return false;
+        } else if (tag == 0x2C) {                // image descriptor
+            quint8 local;
+            if (!byteAt(d, pos + 9, &local))
+                return false;
+            pos += 10;
+            if (local & 0x80) {
+                if (bits == 0)
+                    bits = (local & 7) + 1;
+                pos += 3 << ((local & 7) + 1);
+            }
+            if (bits == 0)
+                bits = 8;
+            *bitsPerPixel = bits;
+            if (!wholeFirstImage)
+                return true;
+            quint8 codeSize;
+            if (!byteAt(d, pos, &codeSize))
+                return false;
+            ++pos;
+            return skipSubBlocks(d, pos);
+        } else {                                 // trailer before any picture, or garbage
+            return false;
+        }
+    }
+}
+
+// A JPEG is complete when an end-of-image marker follows its last start-of-scan marker
+// (inside the compressed data 0xFF is always followed by 0x00 or a restart marker).
+bool jpegComplete(const QByteArray& data)
+{
+    const qsizetype sos = data.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+    if (sos < 0)
+        return false;
+    return data.indexOf(QByteArrayView("\xFF\xD9", 2), sos + 2) >= 0;
+}
+
+// An uncompressed BMP is complete when its pixel rows fit in the file.
+bool bmpComplete(const QByteArray& data)
+{
+    const quint32 offBits = le32(data, 10);
+    const quint32 headerSize = le32(data, 14);
+    if (headerSize < 40)                         // the old 12-byte header: let the reader decide
+        return true;
+    const qint64 width = qint32(le32(data, 18));
+    const qint64 height = qAbs(qint64(qint32(le32(data, 22))));
+    const int bits = int(le16(data, 28));
+    const quint32 compression = le32(data, 30);
+    const quint32 sizeImage = le32(data, 34);
+    if (width <= 0 || height <= 0 || bits <= 0 || bits > 64)
+        return false;
+    qint64 need;
+    if (compression == 0 || compression == 3 || compression == 6) {
+        const qint64 stride = ((width * bits + 31) / 32) * 4;
+        if (stride <= 0 || height > (std::numeric_limits<qint64>::max() - offBits) / stride)
+            return false;
+        need = qint64(offBits) + stride * height;
+    } else {
+        need = qint64(offBits) + sizeImage;
+    }
+    return data.size() >= need;
+}
+
+int depthOfFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: return 1;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Alpha8: return 8;
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGB16:
+    case QImage::Format_RGB555:
+    case QImage::Format_RGB444: return 16;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied: return 32;
+    case QImage::Format_RGBX64: return 48;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied: return 64;
+    default: return 24;
+    }
+}
+
+// The stored depth of a picture that Qt reads.
+int qtStoredDepth(const QByteArray& format, const QByteArray& head, QIODevice& d, QImage::Format decoded)
+{
+    if (format == "gif") {
+        int bits = 0;
+        return walkGif(d, &bits, false) ? bits : 8;
+    }
+    if (format == "png" && head.size() >= 26) {
+        const int depth = quint8(head[24]);
+        switch (quint8(head[25])) {
+        case 0: case 3: return depth;             // grey, palette
+        case 2: return depth * 3;                 // RGB
+        case 4: return depth * 2;                 // grey + alpha
+        case 6: return depth * 4;                 // RGBA
+        default: break;
+        }
+    }
+    if (format == "bmp") {
+        const int bits = int(le32(head, 14) >= 40 ? le16(head, 28) : le16(head, 24));
+        if (bits > 0)
+            return bits;
+    }
+    if (format == "jpeg") {
+        if (decoded == QImage::Format_Grayscale8)
+            return 8;
+        return 24;
+    }
+    return depthOfFormat(decoded);
+}
+
+// The GraphicsMagick coder for a picture that Qt cannot read: PCX and WMF from the content, a few
+// raster formats without a signature from the name. Empty when none; GraphicsMagick never chooses
+// a coder by itself.
+std::string magickCoder(const QByteArray& head, const QString& path)
+{
+    PictureFileInfo unused;
+    if (pcxHeader(head, &unused))
+        return "PCX";
+    if (isWmf(head))
+        return "WMF";
+    static const QStringList byName = {"tga", "sgi", "sun", "ras", "xwd", "dcx", "psd", "pict", "pct"};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (byName.contains(suffix))
+        return suffix.toUpper().toStdString();
+    return {};
+}
+
+int magickDepth(Magick::Image& image)
+{
+    if (image.classType() == Magick::PseudoClass) {
+        unsigned colours = 0;
+        try {
+            colours = image.colorMapSize();
+        } catch (const std::exception&) {
+        }
+        if (colours > 0) {
+            int bits = 1;
+            while (bits < 16 && (1u << bits) < colours)
+                ++bits;
+            return bits;
+        }
+    }
+    const int depth = image.depth() > 8 ? 16 : 8;
+    return depth * (image.matte() ? 4 : 3);
+}
+
+bool magickRead(Magick::Image& image, const QByteArray& data, const std::string& coder, bool ping)
+{
+    if (coder.empty())
+        return false;
+    InitializeImaging();
+    try {
+        const Magick::Blob blob(data.constData(), size_t(data.size()));
+        image.magick(coder);
+        if (ping)
+            image.ping(blob);
+        else
+            image.read(blob);
+        return image.columns() > 0 && image.rows() > 0;
+    } catch (const std::exception&) {
+        return false;                             // errors and warnings (a truncated file) alike
+    }
+}
+
+// Header reading on an open device positioned anywhere; the whole file is in `all` when the
+// caller has it (otherwise it is read only for the GraphicsMagick formats).
+bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, PictureFileInfo* info)
+{
+    InitializeImaging();
+    restoreTiffHandlers();
+    if (!d.seek(0))
+        return false;
+    const QByteArray head = d.peek(128);
+    if (head.isEmpty())
+        return false;
+    {
+        QImageReader reader(&d, QByteArray());
+        reader.setDecideFormatFromContent(true);
+        if (reader.canRead()) {
+            const QSize size = reader.size();
+            const QByteArray format = reader.format();
+            const QImage::Format decoded = reader.imageFormat();
+            if (!size.isValid() || size.isEmpty())
+                return false;
+            info->width = size.width();
+            info->height = size.height();
+            info->bitsPerPixel = qtStoredDepth(format, head, d, decoded);
+            return true;
+        }
+    }
+    if (pcxHeader(head, info))
+        return true;
+    const std::string coder = magickCoder(head, path);
+    if (coder.empty())
+        return false;
+    QByteArray bytes;
+    if (all) {
+        bytes = *all;
+    } else {
+        if (!d.seek(0))
+            return false;
+        bytes = d.readAll();
+    }
+    Magick::Image image;
+    if (!magickRead(image, bytes, coder, true))
+        return false;
+    info->width = int(image.columns());
+    info->height = int(image.rows());
+    info->bitsPerPixel = magickDepth(image);
+    return true;
+}
+
+QImage fromMagick(Magick::Image& image)
+{
+    const int w = int(image.columns()), h = int(image.rows());
+    if (qint64(w) * h > MaxPicturePixels)
+        return {};
+    const bool alpha = image.matte();
+    QImage out(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    try {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        image.write(0, 0, unsigned(w), unsigned(h), "BGRA", Magick::CharPixel, out.bits());
+#else
+        image.write(0, 0, unsigned(w), unsigned(h), "ARGB", Magick::CharPixel, out.bits());
+#endif
+    } catch (const std::exception&) {
+        return {};
+    }
+    return out;
+}
+
+// The picture's colours without its alpha, as a packed RGB buffer for GraphicsMagick.
+std::vector<unsigned char> packedRgb(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_ARGB32);
+    const int w = rgb.width(), h = rgb.height();
+    std::vector<unsigned char> out(size_t(w) * size_t(h) * 3);
+    size_t at = 0;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            out[at++] = uchar(qRed(line[x]));
+            out[at++] = uchar(qGreen(line[x]));
+            out[at++] = uchar(qBlue(line[x]));
+        }
+    }
+    return out;
+}
+
+QSize fittedSize(QSize picture, QSizeF area)
+{
+    if (picture.isEmpty() || area.isEmpty())
+        return picture;
+    const double scale = std::min(area.width() / picture.width(), area.height() / picture.height());
+    return QSize(std::max(1, int(std::lround(picture.width() * scale))),
+                 std::max(1, int(std::lround(picture.height() * scale))));
+}
+
+// Reads and decodes a picture file; with a valid fitTo, decodes it no larger than fitted there.
+bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileInfo* info)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size <= 0 || size > MaxPictureFileBytes)
+        return false;
+    QByteArray data = file.readAll();
+    if (data.size() != size)
+        return false;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    PictureFileInfo header;
+    header.sizeBytes = size;
+    if (!readHeader(buffer, path, &data, &header))
+        return false;
+    if (qint64(header.width) * header.height > MaxPicturePixels)
+        return false;
+    // Qt fills a truncated GIF, JPEG or BMP with grey and reports success: check them first.
+    if (isGif(data)) {
+        int bits;
+        if (!walkGif(buffer, &bits, true))
+            return false;
+    } else if (isJpeg(data)) {
+        if (!jpegComplete(data))
+            return false;
+    } else if (isBmp(data)) {
+        if (!bmpComplete(data))
+            return false;
+    }
+    QSize target;
+    const QSize full(header.width, header.height);
+    if (fitTo.isValid() && !fitTo.isEmpty()) {
+        const QSize fitted = fittedSize(full, fitTo);
+        if (fitted.width() < full.width() && fitted.height() <= full.height())
+            target = fitted;
+    }
+
+    QImage picture;
+    buffer.seek(0);
+    restoreTiffHandlers();
+    QImageReader reader(&buffer, QByteArray());
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead()) {
+        if (target.isValid())
+            reader.setScaledSize(target);
+        if (!reader.read(&picture))
+            return false;
+    } else {
+        Magick::Image image;
+        if (!magickRead(image, data, magickCoder(data.left(128), path), false))
+            return false;
+        picture = fromMagick(image);
+        if (!picture.isNull() && target.isValid())
+            picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (picture.isNull())
+        return false;
+    *out = picture;
+    *info = header;
+    return true;
+}
+
+} // namespace
+
+bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info)
+{
+    *info = PictureFileInfo();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    PictureFileInfo r;
+    r.sizeBytes = file.size();
+    if (r.sizeBytes <= 0 || r.sizeBytes > MaxPictureFileBytes)
+        return false;
+    if (!readHeader(file, path, nullptr, &r) || r.width <= 0 || r.height <= 0)
+        return false;
+    *info = r;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared pictures: every view holds its picture through a shared pointer; the registry maps the
+// handles that ShownBitmap hands out to the pictures still held by some view.
+
+struct ImageView::Picture {
+    QImage image;
+    int handle = 0;
+    ~Picture();
+};
+
+namespace {
+QMutex registryMutex;
+QHash<int, std::weak_ptr<ImageView::Picture>>& registry()
+{
+    static QHash<int, std::weak_ptr<ImageView::Picture>> map;
+    return map;
+}
+int nextHandle = 1;
+
+std::shared_ptr<ImageView::Picture> registerPicture(QImage image)
+{
+    auto picture = std::make_shared<ImageView::Picture>();
+    picture->image = std::move(image);
+    QMutexLocker lock(&registryMutex);
+    auto& map = registry();
+    while (nextHandle <= 0 || map.contains(nextHandle))
+        nextHandle = nextHandle <= 0 ? 1 : nextHandle + 1;
+    picture->handle = nextHandle++;
+    map.insert(picture->handle, picture);
+    return picture;
+}
+
+std::shared_ptr<ImageView::Picture> findPicture(int handle)
+{
+    QMutexLocker lock(&registryMutex);
+    return registry().value(handle).lock();
+}
+} // namespace
+
+ImageView::Picture::~Picture()
+{
+    QMutexLocker lock(&registryMutex);
+    registry().remove(handle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view
+
+ImageView::ImageView(QWidget* parent)
+    : QWidget(parent)
+{
+    InitializeImaging();
+    m_backColor = palette().color(QPalette::Window);
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    m_hbar->hide();
+    m_vbar->hide();
+    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_settingBars)
+            return;
+        m_display.moveLeft(-value);
+        userScrolled();
+    });
+    connect(m_vbar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_settingBars)
+            return;
+        m_display.moveTop(-value);
+        userScrolled();
+    });
+}
+
+ImageView::~ImageView() = default;
+
+bool ImageView::LoadFile(const QString& path, int, int)
+{
+    QImage image;
+    PictureFileInfo info;
+    const QSizeF fitTo = m_decodeAtViewSize ? QSizeF(width(), height()) : QSizeF();
+    if (!decodePicture(path, fitTo, &image, &info)) {
+        m_info = PictureFileInfo();
+        const bool had = bool(m_picture);
+        showPicture(nullptr);
+        if (had)
+            emit Change();
+        return false;
+    }
+    m_info = info;
+    showPicture(registerPicture(std::move(image)));
+    if (m_decodeAtViewSize)
+        FitToView(width(), height());
+    emit Change();
+    return true;
+}
+
+int ImageView::ViewWidth() const
+{
+    return width();
+}
+
+int ImageView::ViewHeight() const
+{
+    return height();
+}
+
+void ImageView::FitToView(double width, double height, int)
+{
+    if (!m_picture || width <= 0 || height <= 0)
+        return;
+    const QSize size = m_picture->image.size();
+    const double scale = std::min(width / size.width(), height / size.height());
+    const QSizeF shown(size.width() * scale, size.height() * scale);
+    // A picture already decoded at this size is shown pixel for pixel.
+    const QSizeF drawn = (std::abs(shown.width() - size.width()) < 1 && std::abs(shown.height() - size.height()) < 1)
+                             ? QSizeF(size)
+                             : shown;
+    m_display = QRectF(QPointF(std::round((width - drawn.width()) / 2), std::round((height - drawn.height()) / 2)),
+                       drawn);
+    updateScrollBars();
+    update();
+}
+
+bool ImageView::ReadFileInfo(const QString& path, int)
+{
+    return ReadPictureFileInfo(path, &m_info);
+}
+
+int ImageView::ShownBitmap() const
+{
+    return m_picture ? m_picture->handle : 0;
+}
+
+bool ImageView::setShownBitmap(int handle)
+{
+    if (handle == 0) {
+        showPicture(nullptr);
+        emit Change();
+        return true;
+    }
+    std::shared_ptr<Picture> picture = findPicture(handle);
+    if (!picture)
+        return false;
+    showPicture(std::move(picture));
+    emit Change();
+    return true;
+}
+
+bool ImageView::SaveFile(const QString& path, int format, int bits, int quality, bool)
+{
+    if (!m_picture || path.isEmpty())
+        return false;
+    const bool gif = format == 2 && bits == 8;
+    const bool jpeg = format == 10 && bits == 24;
+    if (!gif && !jpeg)
+        return false;
+    InitializeImaging();
+    const QImage& source = m_picture->image;
+    Magick::Blob blob;
+    try {
+        const std::vector<unsigned char> rgb = packedRgb(source);
+        Magick::Image image(unsigned(source.width()), unsigned(source.height()), "RGB", Magick::CharPixel, rgb.data());
+        if (gif) {
+            // At most 256 colours (a picture with fewer keeps them exactly), and a full 256-entry
+            // colour table so that the file always reads back as 8 bits per pixel.
+            image.quantizeColorSpace(Magick::RGBColorspace);
+            image.quantizeColors(256);
+            image.quantizeDither(true);
+            image.quantize();
+            if (image.colorMapSize() < 256)
+                image.colorMapSize(256);
+            image.magick("GIF");
+        } else {
+            image.type(Magick::TrueColorType);
+            image.quality(unsigned(JpegQualityForFactor(quality)));
+            image.magick("JPEG");
+        }
+        image.write(&blob);
+    } catch (const std::exception&) {
+        return false;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(static_cast<const char*>(blob.data()), qint64(blob.length())) != qint64(blob.length()))
+        return false;
+    return out.commit();
+}
+
+void ImageView::Repaint()
+{
+    update();
+}
+
+void ImageView::SetDisplayRect(double left, double top, double width, double height)
+{
+    m_display = QRectF(left, top, std::max(0.0, width), std::max(0.0, height));
+    updateScrollBars();
+    update();
+}
+
+void ImageView::SetDisplayRect2(double left, double top, double width, double height)
+{
+    SetDisplayRect(left, top, width, height);
+}
+
+int ImageView::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return -1;
+    QColor colour = m_backColor;
+    const QPointF centre(x + 0.5, y + 0.5);
+    if (m_picture && m_display.contains(centre) && m_display.width() > 0 && m_display.height() > 0) {
+        const QImage& image = m_picture->image;
+        const int px = qBound(0, int((centre.x() - m_display.left()) * image.width() / m_display.width()), image.width() - 1);
+        const int py = qBound(0, int((centre.y() - m_display.top()) * image.height() / m_display.height()), image.height() - 1);
+        const QColor pixel = image.pixelColor(px, py).toRgb();
+        const double a = pixel.alphaF();
+        colour = QColor::fromRgbF(float(pixel.redF() * a + colour.redF() * (1 - a)),
+                                  float(pixel.greenF() * a + colour.greenF() * (1 - a)),
+                                  float(pixel.blueF() * a + colour.blueF() * (1 - a)));
+    }
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+void ImageView::setBackColor(const QColor& color)
+{
+    m_backColor = color;
+    update();
+}
+
+QImage ImageView::picture() const
+{
+    return m_picture ? m_picture->image : QImage();
+}
+
+void ImageView::showPicture(std::shared_ptr<Picture> picture)
+{
+    m_picture = std::move(picture);
+    m_scaled = QImage();
+    m_scaledHandle = 0;
+    m_display = m_picture ? QRectF(QPointF(0, 0), QSizeF(m_picture->image.size())) : QRectF();
+    updateScrollBars();
+    update();
+}
+
+void ImageView::updateScrollBars()
+{
+    m_settingBars = true;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool needH = false, needV = false;
+    if (m_picture) {
+        // One bar takes room from the other direction, which may then need its bar too.
+        for (int pass = 0; pass < 2; ++pass) {
+            const double visibleW = width() - (needV ? extent : 0);
+            const double visibleH = height() - (needH ? extent : 0);
+            needH = m_display.left() < -0.5 || m_display.right() > visibleW + 0.5;
+            needV = m_display.top() < -0.5 || m_display.bottom() > visibleH + 0.5;
+        }
+    }
+    const int visibleW = width() - (needV ? extent : 0);
+    const int visibleH = height() - (needH ? extent : 0);
+    if (needH) {
+        m_hbar->setGeometry(0, height() - extent, visibleW, extent);
+        const int left = int(std::lround(-m_display.left()));
+        m_hbar->setRange(std::min(0, left), std::max(left, int(std::ceil(m_display.width())) - visibleW));
+        m_hbar->setPageStep(std::max(1, visibleW));
+        m_hbar->setSingleStep(20);
+        m_hbar->setValue(left);
+    }
+    if (needV) {
+        m_vbar->setGeometry(width() - extent, 0, extent, visibleH);
+        const int top = int(std::lround(-m_display.top()));
+        m_vbar->setRange(std::min(0, top), std::max(top, int(std::ceil(m_display.height())) - visibleH));
+        m_vbar->setPageStep(std::max(1, visibleH));
+        m_vbar->setSingleStep(20);
+        m_vbar->setValue(top);
+    }
+    m_hbar->setVisible(needH);
+    m_vbar->setVisible(needV);
+    m_settingBars = false;
+}
+
+void ImageView::userScrolled()
+{
+    update();
+    emit Scroll();
+}
+
+void ImageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_backColor);
+    if (!m_picture || m_display.isEmpty())
+        return;
+    const QImage& image = m_picture->image;
+    const QSize drawn(int(std::lround(m_display.width())), int(std::lround(m_display.height())));
+    if (drawn == image.size()) {
+        painter.drawImage(m_display.topLeft(), image);
+        return;
+    }
+    if (qint64(drawn.width()) * drawn.height() <= qint64(4096) * 4096) {
+        if (m_scaledHandle != m_picture->handle || m_scaled.size() != drawn) {
+            m_scaled = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaledHandle = m_picture->handle;
+        }
+        painter.drawImage(m_display.topLeft(), m_scaled);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(m_display, image);
+}
+
+void ImageView::resizeEvent(QResizeEvent*)
+{
+    updateScrollBars();
+}
+
+namespace {
+int vbButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int vbShift(Qt::KeyboardModifiers modifiers)
+{
+    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0)
+           | ((modifiers & Qt::AltModifier) ? 4 : 0);
+}
+} // namespace
+
+void ImageView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    emit MouseDown(vbButton(event->button()), vbShift(event->modifiers()), at.x(), at.y());
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    emit MouseUp(vbButton(event->button()), vbShift(event->modifiers()), at.x(), at.y());
+}
+
+void ImageView::wheelEvent(QWheelEvent* event)
+{
+    QPoint steps = event->angleDelta() / 120;
+    if (steps.isNull()) {
+        event->ignore();
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier)
+        steps = QPoint(steps.y(), steps.x());
+    bool moved = false;
+    if (steps.y() != 0 && m_vbar->isVisible()) {
+        m_vbar->setValue(m_vbar->value() - steps.y() * 3 * m_vbar->singleStep());
+        moved = true;
+    }
+    if (steps.x() != 0 && m_hbar->isVisible()) {
+        m_hbar->setValue(m_hbar->value() - steps.x() * 3 * m_hbar->singleStep());
+        moved = true;
+    }
+    if (!moved && steps.y() != 0 && m_hbar->isVisible()) {
+        m_hbar->setValue(m_hbar->value() - steps.y() * 3 * m_hbar->singleStep());
+        moved = true;
+    }
+    event->setAccepted(moved);
+}

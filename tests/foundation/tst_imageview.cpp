@@ -1,0 +1,456 @@
+#include "testmain.h"
+
+#include "foundation/imageview.h"
+
+#include <Magick++.h>
+
+#include <QImageWriter>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace {
+
+// A picture of `colours` distinct colours in vertical stripes (at most 4096 colours).
+QImage stripes(int w, int h, int colours)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x) {
+        const int i = x * colours / w;
+        const QRgb c = qRgb((i * 37) % 256, (i * 91 + 17) % 256, (i / 16) * 16 + (i % 16));
+        for (int y = 0; y < h; ++y)
+            image.setPixel(x, y, c);
+    }
+    return image;
+}
+
+// A smooth colour picture: many colours, compresses like a photograph.
+QImage photo(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y / 7 + (x ^ y)) % 256));
+    return image;
+}
+
+// Writes a picture through GraphicsMagick in the given format; a GIF keeps exactly its colours.
+void writeMagick(const QImage& picture, const QString& path, const char* format)
+{
+    InitializeImaging();
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> data;
+    for (int y = 0; y < rgb.height(); ++y)
+        data.insert(data.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
+    Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "RGB", Magick::CharPixel, data.data());
+    image.depth(8);
+    image.magick(format);
+    image.write(path.toStdString());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> set;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            set.insert(rgb.pixel(x, y));
+    return int(set.size());
+}
+
+} // namespace
+
+class TestImageView : public QObject {
+    Q_OBJECT
+    QString m_dir;
+    QString path(const QString& name) const { return m_dir + QLatin1Char('/') + name; }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = testHome() + QStringLiteral("/pictures");
+        QDir().mkpath(m_dir);
+        writeMagick(stripes(64, 48, 16), path("c16.gif"), "GIF");
+        writeMagick(stripes(256, 40, 256), path("c256.gif"), "GIF");
+        writeMagick(photo(90, 70), path("photo.pcx"), "PCX");
+        writeMagick(photo(80, 60), path("photo.tif"), "TIFF");
+        QVERIFY(photo(120, 80).save(path("photo.jpg"), "JPEG", 90));
+        QVERIFY(photo(120, 80).convertToFormat(QImage::Format_Grayscale8).save(path("grey.jpg"), "JPEG", 90));
+        QVERIFY(photo(50, 30).save(path("photo.png"), "PNG"));
+        QVERIFY(photo(50, 30).save(path("photo.bmp"), "BMP"));
+        QVERIFY(photo(600, 400).save(path("big.jpg"), "JPEG", 90));
+        {
+            QImageWriter progressive(path("progressive.jpg"), "jpeg");
+            progressive.setProgressiveScanWrite(true);
+            QVERIFY(progressive.write(photo(120, 80)));
+            writeBytes(path("trailing.jpg"), fileBytes(path("photo.jpg")) + "bytes after the end of the picture");
+        }
+        // A picture whose name says nothing about its kind.
+        QFile::copy(path("c16.gif"), path("noextension"));
+        QFile::copy(path("photo.jpg"), path("named.gif"));
+    }
+
+    void readsInfoFromTheHeader_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("16-colour GIF") << "c16.gif" << 64 << 48 << 4;
+        QTest::newRow("256-colour GIF") << "c256.gif" << 256 << 40 << 8;
+        QTest::newRow("colour JPEG") << "photo.jpg" << 120 << 80 << 24;
+        QTest::newRow("grey JPEG") << "grey.jpg" << 120 << 80 << 8;
+        QTest::newRow("progressive JPEG") << "progressive.jpg" << 120 << 80 << 24;
+        QTest::newRow("JPEG with bytes after its end") << "trailing.jpg" << 120 << 80 << 24;
+        QTest::newRow("PNG") << "photo.png" << 50 << 30 << 24;
+        QTest::newRow("BMP") << "photo.bmp" << 50 << 30 << 24;
+        QTest::newRow("PCX") << "photo.pcx" << 90 << 70 << 24;
+        QTest::newRow("TIFF") << "photo.tif" << 80 << 60 << 24;
+        QTest::newRow("no extension") << "noextension" << 64 << 48 << 4;
+        QTest::newRow("JPEG named .gif") << "named.gif" << 120 << 80 << 24;
+    }
+    void readsInfoFromTheHeader()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, bits);
+        ImageView view;
+        QVERIFY(view.ReadFileInfo(path(name)));
+        QCOMPARE(view.FileWidth(), width);
+        QCOMPARE(view.FileHeight(), height);
+        QCOMPARE(view.FileBitsPerPixel(), bits);
+        QCOMPARE(view.FileSizeBytes(), QFileInfo(path(name)).size());
+        QCOMPARE(view.ShownBitmap(), 0);            // reading the header shows nothing
+
+        // Loading shows the picture at its size, with the same file values.
+        QSignalSpy changes(&view, &ImageView::Change);
+        QVERIFY(view.LoadFile(path(name)));
+        QCOMPARE(view.picture().size(), QSize(width, height));
+        QVERIFY(view.ShownBitmap() != 0);
+        QCOMPARE(view.FileBitsPerPixel(), bits);
+        QCOMPARE(view.DisplayWidth(), double(width));
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void losslessFormatsKeepTheirPixels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QImage>("expected");
+        QTest::newRow("GIF") << "c16.gif" << stripes(64, 48, 16);
+        QTest::newRow("PCX") << "photo.pcx" << photo(90, 70);
+        QTest::newRow("TIFF") << "photo.tif" << photo(80, 60);
+        QTest::newRow("PNG") << "photo.png" << photo(50, 30);
+    }
+    void losslessFormatsKeepTheirPixels()
+    {
+        QFETCH(QString, name);
+        QFETCH(QImage, expected);
+        ImageView view;
+        QVERIFY(view.LoadFile(path(name)));
+        QCOMPARE(view.picture().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    void badFilesFailCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");     // empty with "missing" true: no file at all
+        QTest::addColumn<bool>("missing");
+        const auto cut = [this](const char* name, double part) {
+            const QByteArray all = fileBytes(path(name));
+            return all.left(qsizetype(all.size() * part));
+        };
+        QTest::newRow("missing") << QByteArray() << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("text") << QByteArray("This is not a picture.\r\n") << false;
+        QTest::newRow("zeros") << QByteArray(4000, '\0') << false;
+        QTest::newRow("GIF signature only") << QByteArray("GIF89a") << false;
+        QTest::newRow("truncated GIF") << cut("c256.gif", 0.6) << false;
+        QTest::newRow("truncated JPEG") << cut("big.jpg", 0.5) << false;
+        QTest::newRow("truncated PNG") << cut("photo.png", 0.5) << false;
+        QTest::newRow("truncated BMP") << cut("photo.bmp", 0.5) << false;
+        QTest::newRow("truncated PCX") << cut("photo.pcx", 0.5) << false;
+        QTest::newRow("truncated TIFF") << cut("photo.tif", 0.5) << false;
+        QByteArray garbage = fileBytes(path("photo.jpg"));
+        for (qsizetype i = 200; i < garbage.size() - 2; i += 7)
+            garbage[i] = char(0xFF);
+        QTest::newRow("JPEG full of markers") << garbage << false;
+    }
+    void badFilesFailCleanly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, missing);
+        const QString bad = path("bad.gif");
+        QFile::remove(bad);
+        if (!missing)
+            writeBytes(bad, bytes);
+
+        ImageView view;
+        QVERIFY(view.LoadFile(path("photo.jpg")));
+        QSignalSpy changes(&view, &ImageView::Change);
+        QVERIFY(!view.LoadFile(bad));
+        QCOMPARE(view.ShownBitmap(), 0);
+        QVERIFY(view.picture().isNull());
+        QCOMPARE(view.FileWidth(), 0);
+        QCOMPARE(view.FileHeight(), 0);
+        QCOMPARE(view.FileBitsPerPixel(), 0);
+        QCOMPARE(view.FileSizeBytes(), qint64(0));
+        QCOMPARE(changes.size(), 1);                 // the view went empty
+        QVERIFY(!view.SaveFile(path("out.gif"), 2, 8, 1));
+    }
+
+    void readFileInfoFailsOnNonPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("hello\n");
+        QTest::newRow("GIF signature only") << QByteArray("GIF89a");
+        QTest::newRow("zeros") << QByteArray(200, '\0');
+    }
+    void readFileInfoFailsOnNonPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString bad = path("info.bin");
+        writeBytes(bad, bytes);
+        ImageView view;
+        QVERIFY(view.ReadFileInfo(path("photo.jpg")));
+        QVERIFY(view.LoadFile(path("photo.jpg")));
+        QVERIFY(!view.ReadFileInfo(bad));
+        QCOMPARE(view.FileWidth(), 0);
+        QCOMPARE(view.FileBitsPerPixel(), 0);
+        QCOMPARE(view.FileSizeBytes(), qint64(0));
+        QVERIFY(view.ShownBitmap() != 0);           // the shown picture stays
+        QVERIFY(!view.ReadFileInfo(path("does-not-exist.gif")));
+        QVERIFY(!view.ReadFileInfo(m_dir));         // a folder is no picture
+    }
+
+    void smallerFactorGivesLargerJpeg()
+    {
+        ImageView view;
+        QVERIFY(view.LoadFile(path("big.jpg")));
+        qint64 previous = std::numeric_limits<qint64>::max();
+        for (const int factor : {2, 15, 53, 78, 104, 129}) {
+            const QString out = path(QStringLiteral("q%1.jpg").arg(factor));
+            QVERIFY(view.SaveFile(out, 10, 24, factor));
+            ImageView check;
+            QVERIFY(check.LoadFile(out));
+            QCOMPARE(check.FileBitsPerPixel(), 24);
+            QCOMPARE(check.picture().size(), QSize(600, 400));
+            QVERIFY2(check.FileSizeBytes() < previous, qPrintable(QString::number(factor)));
+            previous = check.FileSizeBytes();
+        }
+        // The mapping used, as documented for the image converter's options.
+        QCOMPARE(JpegQualityForFactor(2), 100);
+        QCOMPARE(JpegQualityForFactor(53), 80);
+        QCOMPARE(JpegQualityForFactor(129), 50);
+        for (int f = 1; f < 300; ++f)
+            QVERIFY(JpegQualityForFactor(f + 1) <= JpegQualityForFactor(f));
+        QCOMPARE(JpegQualityForFactor(255), 1);
+    }
+
+    void greyPictureSavesAsColourJpeg()
+    {
+        ImageView view;
+        QVERIFY(view.LoadFile(path("grey.jpg")));
+        QVERIFY(view.SaveFile(path("grey24.jpg"), 10, 24, 2));
+        QVERIFY(view.ReadFileInfo(path("grey24.jpg")));
+        QCOMPARE(view.FileBitsPerPixel(), 24);
+    }
+
+    void gifIsWrittenWithAtMost256Colours_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("colours");           // exact colour count kept, or 0 for "reduced"
+        QTest::newRow("photograph") << "photo.jpg" << 0;
+        QTest::newRow("16 colours") << "c16.gif" << 16;
+        QTest::newRow("PCX") << "photo.pcx" << 0;
+    }
+    void gifIsWrittenWithAtMost256Colours()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, colours);
+        ImageView view;
+        QVERIFY(view.LoadFile(path(name)));
+        const QString out = path("written.gif");
+        QVERIFY(view.SaveFile(out, 2, 8, 1));
+        ImageView check;
+        QVERIFY(check.LoadFile(out));
+        QCOMPARE(check.FileBitsPerPixel(), 8);
+        QCOMPARE(check.picture().size(), view.picture().size());
+        const int found = distinctColours(check.picture());
+        QVERIFY(found <= 256);
+        if (colours) {
+            QCOMPARE(found, colours);
+            QCOMPARE(check.picture().convertToFormat(QImage::Format_RGB32),
+                     view.picture().convertToFormat(QImage::Format_RGB32));
+        } else {
+            QVERIFY(found > 16);
+        }
+        // The file starts as a GIF and can be rewritten in place.
+        QVERIFY(fileBytes(out).startsWith("GIF8"));
+        QVERIFY(check.SaveFile(out, 2, 8, 1));
+    }
+
+    void saveRefusesOtherFormatsAndEmptyViews()
+    {
+        ImageView view;
+        QVERIFY(!view.SaveFile(path("empty.gif"), 2, 8, 1));
+        QVERIFY(view.LoadFile(path("c16.gif")));
+        QVERIFY(!view.SaveFile(path("odd.gif"), 3, 8, 1));
+        QVERIFY(!view.SaveFile(path("odd.jpg"), 10, 8, 2));
+        QVERIFY(!view.SaveFile(path("no-such-folder/x.gif"), 2, 8, 1));
+        QVERIFY(!QFileInfo::exists(path("odd.gif")));
+    }
+
+    void shownBitmapSharesAndEmpties()
+    {
+        ImageView a, b;
+        QVERIFY(a.LoadFile(path("photo.jpg")));
+        const int handle = a.ShownBitmap();
+        QSignalSpy bChanges(&b, &ImageView::Change);
+        QVERIFY(b.setShownBitmap(handle));
+        QCOMPARE(b.ShownBitmap(), handle);
+        QCOMPARE(bChanges.size(), 1);
+        QCOMPARE(b.picture().constBits(), a.picture().constBits());   // the same pixels, not a copy
+
+        // The shared picture can be saved from the second view and reloaded there.
+        QVERIFY(b.SaveFile(path("shared.jpg"), 10, 24, 2));
+        QVERIFY(b.LoadFile(path("shared.jpg")));
+        QVERIFY(b.ShownBitmap() != handle);
+        QCOMPARE(a.ShownBitmap(), handle);            // the first view is untouched
+
+        // The first view loads another picture; the old handle lives while a view holds it.
+        QVERIFY(b.setShownBitmap(handle));
+        QVERIFY(a.LoadFile(path("c16.gif")));
+        QCOMPARE(b.ShownBitmap(), handle);
+        QCOMPARE(b.picture().size(), QSize(120, 80));
+
+        // 0 empties only the view it is set on.
+        QVERIFY(b.setShownBitmap(0));
+        QCOMPARE(b.ShownBitmap(), 0);
+        QVERIFY(b.picture().isNull());
+        QVERIFY(a.ShownBitmap() != 0);
+        // Nobody holds the old picture any more: its handle is refused and the view unchanged.
+        QVERIFY(!b.setShownBitmap(handle));
+        QVERIFY(b.setShownBitmap(a.ShownBitmap()));
+        QVERIFY(!b.setShownBitmap(handle));
+        QCOMPARE(b.ShownBitmap(), a.ShownBitmap());
+    }
+
+    void thumbnailDecodesAtViewSize()
+    {
+        ImageView thumb;
+        thumb.resize(100, 100);
+        thumb.setDecodeAtViewSize(true);
+        QVERIFY(thumb.LoadFile(path("big.jpg")));
+        QCOMPARE(thumb.picture().size(), QSize(100, 67));
+        QCOMPARE(thumb.FileWidth(), 600);               // the file values stay those of the file
+        QCOMPARE(thumb.FileHeight(), 400);
+        QCOMPARE(thumb.DisplayWidth(), 100.0);
+        QCOMPARE(thumb.DisplayTop(), 17.0);
+        // The usual sequence: fit to the view again changes nothing.
+        thumb.FitToView(thumb.ViewWidth(), thumb.ViewHeight());
+        QCOMPARE(thumb.DisplayWidth(), 100.0);
+        QCOMPARE(thumb.DisplayHeight(), 67.0);
+        // A picture smaller than the view is kept at its own size.
+        QVERIFY(thumb.LoadFile(path("photo.png")));
+        QCOMPARE(thumb.picture().size(), QSize(50, 30));
+        // Formats that Qt cannot read are scaled after decoding.
+        QVERIFY(thumb.LoadFile(path("photo.pcx")));
+        QCOMPARE(thumb.picture().size(), QSize(90, 70));
+        thumb.resize(45, 45);
+        QVERIFY(thumb.LoadFile(path("photo.pcx")));
+        QCOMPARE(thumb.picture().size(), QSize(45, 35));
+    }
+
+    void fitToViewKeepsProportionsAndCentres()
+    {
+        ImageView view;
+        view.resize(200, 200);
+        QVERIFY(view.LoadFile(path("big.jpg")));
+        QCOMPARE(view.picture().size(), QSize(600, 400));
+        QCOMPARE(view.ViewWidth(), 200);
+        view.FitToView(view.ViewWidth(), view.ViewHeight());
+        QCOMPARE(view.DisplayLeft(), 0.0);
+        QCOMPARE(view.DisplayTop(), 33.0);
+        QCOMPARE(view.DisplayWidth(), 200.0);
+        QCOMPARE(view.DisplayHeight(), 400.0 / 3);
+        // Pixels are read back through the fit; outside the picture the background shows.
+        QVERIFY(view.LoadFile(path("c16.gif")));                  // 64 x 48 in stripes 4 pixels wide
+        view.FitToView(view.ViewWidth(), view.ViewHeight());      // shown 200 x 150 from y = 25
+        view.setBackColor(QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(view.GetPixel(100, 10), 0xC0C0C0);
+        QCOMPARE(view.GetPixel(-1, 10), -1);
+        QCOMPARE(view.GetPixel(200, 10), -1);
+        for (const int x : {0, 50, 100, 199}) {
+            const QRgb expected = stripes(64, 48, 16).pixel(x * 64 / 200, 20);
+            QCOMPARE(view.GetPixel(x, 100), int(qRed(expected) | (qGreen(expected) << 8) | (qBlue(expected) << 16)));
+        }
+    }
+
+    void scrollingMovesThePictureAndReports()
+    {
+        ImageView view;
+        view.resize(100, 80);
+        view.show();
+        QVERIFY(view.LoadFile(path("big.jpg")));
+        auto* hbar = view.findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto bars = view.findChildren<QScrollBar*>();
+        QCOMPARE(bars.size(), 2);
+        for (QScrollBar* bar : bars)
+            QVERIFY(bar->isVisible());
+        hbar = bars[0]->orientation() == Qt::Horizontal ? bars[0] : bars[1];
+        QSignalSpy scrolls(&view, &ImageView::Scroll);
+        hbar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(scrolls.size(), 1);
+        QVERIFY(view.DisplayLeft() < 0);
+        QCOMPARE(view.DisplayLeft(), -double(hbar->value()));
+        QCOMPARE(view.DisplayWidth(), 600.0);
+
+        // Placing the picture from outside follows without reporting a scroll.
+        view.SetDisplayRect(-40, -30, view.DisplayWidth(), view.DisplayHeight());
+        view.SetDisplayRect2(-40, -30, view.DisplayWidth(), view.DisplayHeight());
+        QCOMPARE(scrolls.size(), 1);
+        QCOMPARE(view.DisplayLeft2(), -40.0);
+        QCOMPARE(view.DisplayTop2(), -30.0);
+        QCOMPARE(hbar->value(), 40);
+
+        // A fitted picture needs no bars.
+        view.FitToView(view.ViewWidth(), view.ViewHeight());
+        for (QScrollBar* bar : bars)
+            QVERIFY(!bar->isVisible());
+    }
+
+    void mouseEventsCarryButtonShiftAndPosition()
+    {
+        ImageView view;
+        view.resize(100, 100);
+        view.show();
+        QSignalSpy downs(&view, &ImageView::MouseDown);
+        QSignalSpy ups(&view, &ImageView::MouseUp);
+        QTest::mousePress(&view, Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::ControlModifier, QPoint(30, 40));
+        QCOMPARE(downs.size(), 1);
+        QCOMPARE(downs[0], (QList<QVariant>{2, 1, 10, 20}));
+        QCOMPARE(ups.size(), 1);
+        QCOMPARE(ups[0], (QList<QVariant>{1, 2, 30, 40}));
+    }
+};
+
+KINETRA_TEST_MAIN(TestImageView)
+#include "tst_imageview.moc"
