@@ -1,0 +1,164 @@
+#pragma once
+// The image converter: shows a picture as it is, as an 8-bit GIF and as a 24-bit JPEG at a chosen
+// quality, each with its bits per pixel and its size on disk; gives the GIF a transparent colour,
+// saves either result under a name of the user's and offers it as a new frame.
+//
+// The window keeps two working files in the program folder, "kxtmppic.gif" and "kxtmppic.jpg",
+// rewritten at every open and every quality change and deleted by its Close button.
+#include "foundation/commondialog.h"
+#include "foundation/imageview.h"
+#include "mainwindow/imagecontrol.h"
+
+#include <QByteArray>
+#include <QFrame>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class Button3D;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QThread;
+
+// A filled rectangle without a border: the transparent-colour swatch.
+class ColourSwatch : public QFrame {
+    Q_OBJECT
+public:
+    explicit ColourSwatch(QWidget* parent = nullptr);
+    // The colour as the windows keep it: red in the lowest byte, then green, then blue.
+    int FillColor() const { return m_colour; }
+    void setFillColor(int colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_colour = 0xC0C0C0;
+};
+
+class frmImageProc : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmImageProc(QWidget* owner = nullptr);
+    ~frmImageProc() override;
+
+    // The window's load: centred on its owner, views empty, labels with their design texts.
+    void Form_Load();
+
+    // Loads the picture named in lblFile into the views and writes the working files. False when
+    // the picture cannot be read: nothing was then written and the window is as it was.
+    bool LoadProcImage();
+    // "gif": the GIF view's information, anything else the JPEG view's.
+    void ShowImageInfo(const QString& sWhich);
+
+    // Handlers, public so that the program and the tests can run them as the controls do.
+    void cmdOpenimg_Click();
+    void lblFile_Change();
+    void rbJpeg_Click(int index);
+    void btnClose_Click();
+    void ledOpen_Scroll();
+    void ldGif_Scroll();
+    void ldjpeg_Scroll();
+    void ldjpeg_MouseDown(int button, int shift, int x, int y);
+    void imgEyeDropper_Click();
+    void ldGif_MouseUp(int button, int shift, int x, int y);
+    void chkTransparent_Click();
+    void btnsave_Click(int index);
+
+    // Puts text into the hidden path label; a change of the text loads the picture.
+    void setFileLabel(const QString& text);
+
+    // The JPEG quality factor of an option's caption ("80%" -> 53).
+    static int qualityFactor(const QString& caption);
+
+    // Tags: fraInfo(0) the GIF working file, fraInfo(1) the JPEG working file, fraInfo(2) the
+    // opened picture; btnClose the path chosen in the last save dialog.
+    QString fraInfoTag(int index) const;
+    QString btnCloseTag() const { return m_btnCloseTag; }
+
+    // The colour table of the GIF examined last (3 bytes per entry).
+    QByteArray sTableData;
+    // The next mouse release on the GIF view picks a colour.
+    bool gEyeDropperArmed = false;
+    // True while a picture is being converted.
+    bool isConverting() const { return m_busy > 0; }
+
+    // Controls.
+    QLabel* Label4;
+    QLabel* Label2;
+    QLabel* Label3;
+    ImageView* ledOpen;
+    ImageView* ldGif;
+    ImageView* ldjpeg;
+    QLabel* Label1;
+    QVector<QRadioButton*> rbJpeg;          // 0..4: "100%" .. "50%"
+    QVector<QGroupBox*> fraInfo;            // 0 GIF, 1 JPEG, 2 original
+    QVector<QLabel*> lblBitsPerPixel;       // 0..2
+    QVector<QLabel*> lbldisksize;           // 0..2
+    QLabel* lblWidth;
+    QLabel* lblHeight;
+    QGroupBox* frmTransparent;
+    QLabel* Label5;
+    QFrame* Frame1;
+    ColourSwatch* shpTransColour;
+    ImageControl* imgEyeDropper;
+    QCheckBox* chkTransparent;
+    Button3D* cmdOpenimg;
+    QVector<Button3D*> btnsave;             // 0 "Save &Jpeg", 1 "Save &Gif"
+    Button3D* btnClose;
+    CommonDialog cmdlgPic;                  // the open dialog
+    QLabel* lblFile;                        // hidden: the path of the picture to load
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Runs a view's SaveFile on a worker thread while the window keeps painting.
+    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality);
+    // Runs a worker thread to its end while the window keeps painting; user input waits.
+    void waitForWorker(QThread* worker);
+    // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
+    // GIF; the quality handling that follows takes that file when it asks for the same.
+    void startJpegAhead(int handle, int factor);
+    // True when the file made ahead is now the JPEG working file; decoded: its picture, 0 for none.
+    bool takeJpegAhead(int handle, int factor, const QString& jpegFile, int* decoded);
+    // Ends the work ahead and removes its file; keepPicture keeps the picture it decoded.
+    void dropJpegAhead(bool keepPicture = false);
+    // Decodes path into the hidden probe view; 0 when it cannot be read.
+    int decodePicture(const QString& path);
+    void placeFollower(ImageView* follower, double left, double top);
+    void setTags(const QString& gifFile, const QString& jpegFile, const QString& picture);
+    void selectQuality0();
+    CommonDialog& saveDialog();
+
+    ImageView* m_probe;                     // hidden: decodes a picture before any view shows it
+    ImageView* m_encoder;                   // hidden: the picture the JPEG made ahead is encoded from
+    QThread* m_aheadWorker = nullptr;
+    int m_aheadHandle = 0;
+    int m_aheadFactor = 0;
+    QString m_aheadFile;
+    bool m_aheadOk = false;
+    int m_aheadDecoded = 0;
+    int m_aheadGeneration = 0;
+    QButtonGroup* m_qualityGroup;
+    QString m_btnCloseTag;
+    QString m_openedPath;                   // the file whose picture ledOpen shows
+    int m_busy = 0;
+    bool m_resolving = false;
+    bool m_loadFailed = false;              // the last load could not read its picture
+};
+
+// The working files' names.
+inline constexpr char kGifWorkingFile[] = "kxtmppic.gif";
+inline constexpr char kJpegWorkingFile[] = "kxtmppic.jpg";
+
+// Installs the image converter's part of the program: the toolbar's Edit
+// (hooks().openImageConverter).
+void installImageConverter();
+// Shows the image converter, creating and loading it first when it is not loaded.
+void showImageConverter();
+// The loaded image converter; null when it is not loaded.
+frmImageProc* imageConverterWindow();

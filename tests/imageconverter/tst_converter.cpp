@@ -1,0 +1,709 @@
+#include "testmain.h"
+
+#include "foundation/button3d.h"
+#include "foundation/globals.h"
+#include "foundation/imageview.h"
+#include "foundation/paths.h"
+#include "imageconverter/frmimageproc.h"
+#include "imageconverter/gifblocks.h"
+#include "imageconverter/giftransparency.h"
+#include "project/hooks.h"
+
+#include <Magick++.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// Two colours side by side: the left half red, the right half blue.
+QImage twoColours(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, x < w / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    return picture;
+}
+
+// Many colours (more than a GIF can hold), so that the GIF of it differs from the picture.
+QImage manyColours(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y, qRgb((x * 255) / w, (y * 255) / h, ((x + y) * 7) % 256));
+    return picture;
+}
+
+void writeGif(const QString& path, const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    Magick::InitializeMagick(nullptr);
+    Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel, rgb.constBits());
+    image.magick("GIF");
+    image.write(path.toStdString());
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString bytesText(const QString& path)
+{
+    return QStringLiteral("Bytes : ") + QString::number(QFileInfo(path).size());
+}
+
+// The colour table a GIF file's first image uses.
+QByteArray tableOf(const QString& path)
+{
+    QByteArray table;
+    ReadGifTransparentColour(path, table);
+    return table;
+}
+
+QImage decoded(const QString& path)
+{
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// A GIF file's picture as the window's encoder makes it of a file: the 8-bit GIF, decoded.
+QImage decodedGif(const QString& picture)
+{
+    ImageView view;
+    const QString out = picture + QStringLiteral(".8bit.gif");
+    if (!view.LoadFile(picture) || !view.SaveFile(out, 2, 8, 1))
+        return {};
+    return decoded(out);
+}
+
+QImage shown(const ImageView* view)
+{
+    return view->picture().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestConverter : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QWidget* m_main = nullptr;
+    Scripted m_s{};
+    QString m_project;             // what hooks().projectPath answers
+    bool m_saveFirstAnswer = true;
+    int m_saveFirstCalls = 0;
+    QStringList m_added;
+
+    QString pic(const QString& name) const { return m_dir.filePath(name); }
+    static QString gifWork() { return JoinPath(testHome(), QStringLiteral("kxtmppic.gif")); }
+    static QString jpegWork() { return JoinPath(testHome(), QStringLiteral("kxtmppic.jpg")); }
+
+    frmImageProc* edit()
+    {
+        callHook(hooks().openImageConverter);
+        return imageConverterWindow();
+    }
+
+    void open(frmImageProc* w, const QString& path)
+    {
+        m_s.dialogs->choose(path);
+        w->cmdOpenimg->click();
+    }
+
+    // What the window's encoder makes of a picture file: a JPEG at the factor, or an 8-bit GIF.
+    // (The encoder's GIF is compared decoded: the unused entries of its colour table vary.)
+    QByteArray encoded(const QString& picture, bool gif, int factor = 1)
+    {
+        ImageView view;
+        if (!view.LoadFile(picture))
+            return {};
+        const QString out = pic(QStringLiteral("reference.out"));
+        QFile::remove(out);
+        if (!view.SaveFile(out, gif ? 2 : 10, gif ? 8 : 24, factor))
+            return {};
+        return bytesOf(out);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        writeGif(pic("two.gif"), twoColours(40, 30));
+        writeGif(pic("trans.gif"), twoColours(40, 30));
+        QVERIFY(MakeGifTransparent(0xFF0000, pic("trans.gif")));      // blue
+        writeGif(pic("big.gif"), twoColours(400, 300));
+        QVERIFY(manyColours(40, 30).save(pic("many.jpg"), "JPEG", 90));
+        QVERIFY(manyColours(40, 30).save(pic("many.png"), "PNG"));
+        QVERIFY(twoColours(40, 30).save(pic("two.bmp"), "BMP"));
+        QVERIFY(QDir(m_dir.path()).mkdir("pics"));
+        writeGif(pic("pics/rel.gif"), twoColours(40, 30));
+        QFile bad(pic("bad.gif"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("GIF89a this is not a picture");
+    }
+
+    void init()
+    {
+        m_s = installScriptedServices();
+        resetFoundationGlobals();
+        hooks() = Hooks();
+        installImageConverter();
+        m_main = new QWidget;
+        m_main->setGeometry(100, 100, 900, 700);
+        hooks().mainWindow = [this] { return m_main; };
+        hooks().defaultFolder = [this] { return m_dir.path(); };
+        m_project.clear();
+        hooks().projectPath = [this] { return m_project; };
+        m_saveFirstAnswer = true;
+        m_saveFirstCalls = 0;
+        m_added.clear();
+        hooks().saveFirstTest = [this] {
+            ++m_saveFirstCalls;
+            return m_saveFirstAnswer;
+        };
+        hooks().AddFrameFile = [this](const QString& path) { m_added << path; };
+        QFile::remove(gifWork());
+        QFile::remove(jpegWork());
+    }
+
+    void cleanup()
+    {
+        delete imageConverterWindow();
+        delete m_main;
+        m_main = nullptr;
+        hooks() = Hooks();
+    }
+
+    void windowAtLoad()
+    {
+        frmImageProc* w = edit();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Image Processing"));
+        QCOMPARE(w->parentWidget(), m_main);
+        QVERIFY((w->frameGeometry().center() - m_main->frameGeometry().center()).manhattanLength() <= 4);
+        QCOMPARE(w->findChild<QLabel*>("lblBitsPerPixel_2")->text(), QStringLiteral("bitsperpixel"));
+        QCOMPARE(w->findChild<QLabel*>("lbldisksize_0")->text(), QStringLiteral("disksize"));
+        QCOMPARE(w->findChild<QGroupBox*>("fraInfo_1")->title(), QStringLiteral("JPEG Image Information"));
+        QCOMPARE(w->findChild<Button3D*>("btnsave_1")->text(), QStringLiteral("Save &Gif"));
+        QVERIFY(w->sTableData.isEmpty());
+        QVERIFY(!w->chkTransparent->isChecked());
+        QCOMPARE(w->shpTransColour->FillColor(), 0xC0C0C0);
+        QVERIFY(!w->ledOpen->ShownBitmap() && !w->ldGif->ShownBitmap() && !w->ldjpeg->ShownBitmap());
+
+        // The open dialog.
+        m_s.dialogs->cancel();
+        w->cmdOpenimg->click();
+        QCOMPARE(m_s.dialogs->fileCalls.size(), 1);
+        const FileDialogRequest r = m_s.dialogs->fileCalls[0];
+        QVERIFY(!r.save);
+        QCOMPARE(r.title, QStringLiteral("Kinetra - Open Picture "));
+        QCOMPARE(r.filter, QStringLiteral("BMP (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|JIF (*.jif)|*.jif|"
+                                          "PNG (*.png)|*.png|PCX (*.pcx)|*.pcx|TIF (*.tif)|*.tif|LZW (*.lzw)|*.lzw|"
+                                          "WMF (*.wmf)|*.wmf|All Files (*.*)|*.*"));
+        QCOMPARE(r.initDir, m_dir.path());
+        QCOMPARE(r.filterIndex, 0);
+        QCOMPARE(r.flags, 34820);
+        // Cancelling the very first Open loads nothing.
+        QVERIFY(!QFile::exists(gifWork()) && !QFile::exists(jpegWork()));
+        QVERIFY(!w->ledOpen->ShownBitmap());
+        QCOMPARE(w->lblFile->text(), QString());
+    }
+
+    void factors_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("factor");
+        QTest::newRow("100%") << 0 << "100%" << 2;
+        QTest::newRow("80%") << 1 << "80%" << 53;
+        QTest::newRow("70%") << 2 << "70%" << 78;
+        QTest::newRow("60%") << 3 << "60%" << 104;
+        QTest::newRow("50%") << 4 << "50%" << 129;
+    }
+    void factors()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(int, factor);
+        frmImageProc* w = edit();
+        QCOMPARE(w->rbJpeg[index]->text(), caption);
+        QCOMPARE(frmImageProc::qualityFactor(caption), factor);
+        open(w, pic("many.png"));
+        if (index == 0)
+            w->rbJpeg[1]->click();
+        w->rbJpeg[index]->click();
+        // The JPEG working file is the opened picture at that factor, and the view shows it.
+        QCOMPARE(bytesOf(jpegWork()), encoded(pic("many.png"), false, factor));
+        QCOMPARE(shown(w->ldjpeg), decoded(jpegWork()));
+        QCOMPARE(w->lbldisksize[1]->text(), bytesText(jpegWork()));
+        QCOMPARE(w->lblBitsPerPixel[1]->text(), QStringLiteral("Bits Per Pixel : 24"));
+        QVERIFY(!m_s.cursor->busy);
+        QVERIFY(m_s.cursor->history.contains(true));
+    }
+
+    // Which view feeds which working file, where the colour table comes from, what happens to the
+    // quality option, and the information labels, by the kind of picture.
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("gifSource");      // what the GIF working file is made of
+        QTest::addColumn<bool>("gifViewIsPicture");  // the GIF view shows the picture itself
+        QTest::addColumn<bool>("tableFromPicture");  // sTableData from the picture, else the GIF working file
+        QTest::addColumn<bool>("optionReset");       // "100%" selected by the load
+        QTest::addColumn<QString>("bits");           // the original's bits per pixel
+        QTest::newRow("gif") << "two.gif" << "picture" << true << true << true << "Bits Per Pixel : 1";
+        QTest::newRow("jpeg") << "many.jpg" << "factor 15" << false << false << false << "Bits Per Pixel : 24";
+        QTest::newRow("png") << "many.png" << "picture" << true << false << true << "Bits Per Pixel : 24";
+        QTest::newRow("bmp") << "two.bmp" << "picture" << true << false << true << "Bits Per Pixel : 24";
+    }
+    void kinds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, gifSource);
+        QFETCH(bool, gifViewIsPicture);
+        QFETCH(bool, tableFromPicture);
+        QFETCH(bool, optionReset);
+        QFETCH(QString, bits);
+        const QString path = pic(file);
+        frmImageProc* w = edit();
+        w->rbJpeg[3]->setChecked(true);
+        m_s.cursor->history.clear();
+        open(w, path);
+
+        QCOMPARE(w->lblFile->text(), path);
+        QCOMPARE(w->fraInfoTag(0), gifWork());
+        QCOMPARE(w->fraInfoTag(1), jpegWork());
+        QCOMPARE(w->fraInfoTag(2), path);
+
+        // GIF working file.
+        QString gifFrom = path;
+        if (gifSource != "picture") {
+            const QString q15 = pic("q15.jpg");
+            QFile::remove(q15);
+            ImageView v;
+            QVERIFY(v.LoadFile(path));
+            QVERIFY(v.SaveFile(q15, 10, 24, 15));
+            gifFrom = q15;
+        }
+        QCOMPARE(decoded(gifWork()), decodedGif(gifFrom));
+        // The JPEG working file is the opened picture at 100%, whatever option is selected.
+        QCOMPARE(bytesOf(jpegWork()), encoded(path, false, 2));
+        QCOMPARE(shown(w->ldjpeg), decoded(jpegWork()));
+        QCOMPARE(shown(w->ledOpen), decoded(path));
+        QCOMPARE(shown(w->ldGif), decoded(gifViewIsPicture ? path : gifWork()));
+        if (file == "many.png")
+            QVERIFY(decoded(gifWork()) != decoded(path));    // the GIF view shows the picture, not its GIF
+
+        QCOMPARE(w->sTableData, tableOf(tableFromPicture ? path : gifWork()));
+        QVERIFY(!w->sTableData.isEmpty());
+        QCOMPARE(w->rbJpeg[0]->isChecked(), optionReset);
+        QCOMPARE(w->rbJpeg[3]->isChecked(), !optionReset);
+
+        QCOMPARE(w->lblWidth->text(), QStringLiteral("Width : 40"));
+        QCOMPARE(w->lblHeight->text(), QStringLiteral("Height : 30"));
+        QCOMPARE(w->lblBitsPerPixel[0]->text(), QStringLiteral("Bits Per Pixel : 8"));
+        QCOMPARE(w->lblBitsPerPixel[1]->text(), QStringLiteral("Bits Per Pixel : 24"));
+        QCOMPARE(w->lblBitsPerPixel[2]->text(), bits);
+        QCOMPARE(w->lbldisksize[0]->text(), bytesText(gifWork()));
+        QCOMPARE(w->lbldisksize[1]->text(), bytesText(jpegWork()));
+        QCOMPARE(w->lbldisksize[2]->text(), bytesText(path));
+        // The busy pointer during the work, the normal one after it.
+        QVERIFY(m_s.cursor->history.contains(true));
+        QVERIFY(!m_s.cursor->busy);
+        QVERIFY(m_s.messages->calls.isEmpty());
+    }
+
+    // While a picture is converted the window's events go on (it paints), under the busy pointer.
+    void keepsPainting()
+    {
+        frmImageProc* w = edit();
+        QList<bool> busyAtTick;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] { busyAtTick << m_s.cursor->busy; });
+        timer.start();
+        open(w, pic("many.jpg"));
+        timer.stop();
+        QVERIFY(!busyAtTick.isEmpty());
+        QVERIFY(!busyAtTick.contains(false));
+    }
+
+    void sameAgain_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("opened again") << false;
+        QTest::newRow("dialog cancelled") << true;
+    }
+    void sameAgain()
+    {
+        QFETCH(bool, cancel);
+        frmImageProc* w = edit();
+        open(w, pic("two.gif"));
+        const QByteArray table = w->sTableData;
+        w->rbJpeg[4]->click();
+        QVERIFY(QFile::remove(gifWork()));
+        const int gifShown = w->ldGif->ShownBitmap();
+        const int openShown = w->ledOpen->ShownBitmap();
+        if (cancel) {
+            m_s.dialogs->cancel();
+            w->cmdOpenimg->click();
+        } else {
+            open(w, pic("two.gif"));
+        }
+        // The left view is loaded again and the JPEG recompressed at 100%; the GIF side is not
+        // touched and the option stays.
+        QVERIFY(w->ledOpen->ShownBitmap() != openShown);
+        QCOMPARE(w->ldGif->ShownBitmap(), gifShown);
+        QVERIFY(!QFile::exists(gifWork()));
+        QCOMPARE(bytesOf(jpegWork()), encoded(pic("two.gif"), false, 2));
+        QCOMPARE(w->sTableData, table);
+        QVERIFY(w->rbJpeg[4]->isChecked());
+        QCOMPARE(w->fraInfoTag(2), pic("two.gif"));
+    }
+
+    void transparentColourFromGif()
+    {
+        frmImageProc* w = edit();
+        // A GIF without a transparent colour leaves swatch and tick as they were.
+        open(w, pic("two.gif"));
+        QVERIFY(!w->chkTransparent->isChecked());
+        QCOMPARE(w->shpTransColour->FillColor(), 0xC0C0C0);
+        // One with a transparent colour shows it and ticks the box.
+        open(w, pic("trans.gif"));
+        QVERIFY(w->chkTransparent->isChecked());
+        QCOMPARE(w->shpTransColour->FillColor(), 0xFF0000);
+        QVERIFY(!w->shpTransColour->isHidden());
+        // Later pictures without one keep them.
+        open(w, pic("two.gif"));
+        open(w, pic("two.bmp"));
+        QVERIFY(w->chkTransparent->isChecked());
+        QCOMPARE(w->shpTransColour->FillColor(), 0xFF0000);
+        // The tick rule: unticking hides the swatch.
+        w->chkTransparent->click();
+        QVERIFY(w->shpTransColour->isHidden());
+    }
+
+    void unreadablePicture()
+    {
+        frmImageProc* w = edit();
+        // The very first picture unreadable: nothing is written or shown.
+        open(w, pic("bad.gif"));
+        QVERIFY(!QFile::exists(gifWork()) && !QFile::exists(jpegWork()));
+        QVERIFY(!w->ledOpen->ShownBitmap() && !w->ldGif->ShownBitmap());
+        QCOMPARE(w->cmdlgPic.FileName, QString());
+
+        open(w, pic("many.png"));
+        const QByteArray gif = bytesOf(gifWork());
+        const QByteArray jpeg = bytesOf(jpegWork());
+        const QList<int> views{w->ledOpen->ShownBitmap(), w->ldGif->ShownBitmap(), w->ldjpeg->ShownBitmap()};
+        QStringList labels;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            labels << l->objectName() + '=' + l->text();
+        const QByteArray table = w->sTableData;
+
+        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg")}) {
+            open(w, pic(name));
+            QCOMPARE(bytesOf(gifWork()), gif);
+            QCOMPARE(bytesOf(jpegWork()), jpeg);
+            QCOMPARE(QList<int>({w->ledOpen->ShownBitmap(), w->ldGif->ShownBitmap(), w->ldjpeg->ShownBitmap()}), views);
+            QStringList now;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                now << l->objectName() + '=' + l->text();
+            QCOMPARE(now, labels);
+            QCOMPARE(w->fraInfoTag(2), pic("many.png"));
+            QCOMPARE(w->cmdlgPic.FileName, pic("many.png"));
+            QCOMPARE(w->sTableData, table);
+            QVERIFY(!m_s.cursor->busy);
+        }
+        // A path put into the label that cannot be read does not stay there.
+        w->setFileLabel(pic("bad.gif"));
+        QCOMPARE(w->lblFile->text(), pic("many.png"));
+    }
+
+    void relativePath()
+    {
+        frmImageProc* w = edit();
+        m_project = pic("anim.zel");
+        w->setFileLabel(QStringLiteral("pics/rel.gif"));
+        QCOMPARE(w->lblFile->text(), pic("pics/rel.gif"));
+        QCOMPARE(decoded(gifWork()), decoded(pic("pics/rel.gif")));
+        QCOMPARE(shown(w->ldGif), decoded(pic("pics/rel.gif")));
+    }
+
+    void closeThenEditAgain()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("two.gif"));
+        w->chkTransparent->setChecked(true);
+        const QString width = w->lblWidth->text();
+        const int shownLeft = w->ledOpen->ShownBitmap();
+        w->btnClose->click();
+        QVERIFY(w->isHidden());
+        QVERIFY(!QFile::exists(gifWork()) && !QFile::exists(jpegWork()));
+
+        QCOMPARE(edit(), w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->ledOpen->ShownBitmap(), shownLeft);
+        QCOMPARE(w->lblWidth->text(), width);
+        QVERIFY(w->chkTransparent->isChecked());
+
+        // A failed copy is reported; nothing is patched or offered.
+        m_s.dialogs->choose(pic("out/after-close.gif"));
+        QVERIFY(QDir(m_dir.path()).mkpath("out"));
+        w->btnsave[1]->click();
+        QVERIFY(!QFile::exists(pic("out/after-close.gif")));
+        QCOMPARE(m_s.messages->calls.size(), 1);
+        QVERIFY(m_s.messages->calls[0].text.contains(pic("out/after-close.gif")));
+        QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+
+        // The next quality change writes the JPEG working file again; the GIF one stays gone.
+        w->rbJpeg[1]->click();
+        QVERIFY(QFile::exists(jpegWork()));
+        QVERIFY(!QFile::exists(gifWork()));
+
+        // The close box unloads: the next Edit loads a new window in its design state.
+        QPointer<frmImageProc> old(w);
+        w->close();
+        QTRY_VERIFY(old.isNull());
+        QVERIFY(QFile::exists(jpegWork()));
+        frmImageProc* fresh = edit();
+        QVERIFY(fresh);
+        QVERIFY(!fresh->ledOpen->ShownBitmap());
+        QVERIFY(!fresh->chkTransparent->isChecked());
+    }
+
+    void eyeDropper()
+    {
+        frmImageProc* w = edit();
+        // Before any picture: the eye-dropper and the tick do nothing.
+        w->imgEyeDropper_Click();
+        QVERIFY(!w->gEyeDropperArmed);
+        w->chkTransparent->click();
+        QVERIFY(!w->chkTransparent->isChecked());
+
+        open(w, pic("two.gif"));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(w->imgEyeDropper, Qt::LeftButton);
+        QVERIFY(w->gEyeDropperArmed);
+        QCOMPARE(w->cursor().shape(), Qt::BitmapCursor);
+
+        // The picture's own pixel under the pointer: the right half is blue.
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(w->shpTransColour->FillColor(), 0xFF0000);
+        QVERIFY(w->chkTransparent->isChecked());
+        QVERIFY(!w->gEyeDropperArmed);
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+
+        // A release when not armed picks nothing.
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(5, 10));
+        QCOMPARE(w->shpTransColour->FillColor(), 0xFF0000);
+
+        // Shown twice as large, the position is mapped back into the picture: (30, 10) is red.
+        w->ldGif->SetDisplayRect(0, 0, 80, 60);
+        w->imgEyeDropper_Click();
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(30, 10));
+        QCOMPARE(w->shpTransColour->FillColor(), 0x0000FF);
+
+        // Where the view shows no picture: the view's background.
+        w->imgEyeDropper_Click();
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(150, 150));
+        QCOMPARE(w->shpTransColour->FillColor(), 0xC0C0C0);
+
+        // Outside the view: no colour, picking stays armed.
+        w->imgEyeDropper_Click();
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(-10, 300));
+        QCOMPARE(w->shpTransColour->FillColor(), 0xC0C0C0);
+        QVERIFY(w->gEyeDropperArmed);
+        QCOMPARE(w->cursor().shape(), Qt::BitmapCursor);
+    }
+
+    void saves_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("button");         // 0 JPEG, 1 GIF
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("colour");         // the swatch
+        QTest::addColumn<int>("transparent");    // the saved GIF's transparent colour, -1 none, -2 a JPEG
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("reported");      // a box about a failed patch
+        QTest::newRow("gif ticked") << "two.gif" << 1 << true << 0x0000FF << 0x0000FF << "two.gif" << false;
+        QTest::newRow("gif unticked") << "two.gif" << 1 << false << 0x0000FF << -1 << "two.gif" << false;
+        QTest::newRow("bmp as gif ticked") << "two.bmp" << 1 << true << 0xFF0000 << 0xFF0000 << "two.gif" << false;
+        QTest::newRow("colour not in the table") << "two.gif" << 1 << true << 0x00FF00 << -1 << "two.gif" << true;
+        QTest::newRow("jpeg ticked") << "two.gif" << 0 << true << 0x0000FF << -2 << "two.jpg" << false;
+    }
+    void saves()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, button);
+        QFETCH(bool, tick);
+        QFETCH(int, colour);
+        QFETCH(int, transparent);
+        QFETCH(QString, offered);
+        QFETCH(bool, reported);
+        frmImageProc* w = edit();
+        open(w, pic(file));
+        w->shpTransColour->setFillColor(colour);
+        w->chkTransparent->setChecked(tick);
+        const QString target = pic(QStringLiteral("saved/") + offered);
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        QFile::remove(target);
+        m_s.dialogs->fileCalls.clear();
+        m_s.dialogs->choose(target);
+        if (reported)
+            m_s.messages->answers.enqueue(Mb::Ok);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[button]->click();
+
+        QCOMPARE(m_s.dialogs->fileCalls.size(), 1);
+        const FileDialogRequest r = m_s.dialogs->fileCalls[0];
+        QVERIFY(r.save);
+        QCOMPARE(r.title, QStringLiteral("Kinetra - Save Graphic As"));
+        QCOMPARE(r.fileName, offered);
+        QCOMPARE(r.initDir, m_dir.path());
+        QCOMPARE(r.flags, 526342);
+        QCOMPARE(r.defaultExt, button == 0 ? QStringLiteral("jpg") : QStringLiteral("gif"));
+        QCOMPARE(r.filter, button == 0 ? QStringLiteral("JPEG (*.jpg)|*.jpg|GIF (*.gif)|*.gif|All Files (*.*)|*.*")
+                                       : QStringLiteral("GIF (*.GIF)|*.gif|JPEG (*.JPG)|*.jpg|All Files (*.*)|*.*"));
+        QCOMPARE(w->btnCloseTag(), target);
+
+        if (transparent == -2) {
+            QCOMPARE(bytesOf(target), bytesOf(jpegWork()));
+        } else {
+            QByteArray table;
+            const QByteArray found = ReadGifTransparentColour(target, table);
+            if (transparent < 0) {
+                QVERIFY(found.isEmpty());
+            } else {
+                QCOMPARE(found.size(), 3);
+                QCOMPARE(quint8(found[0]) | (quint8(found[1]) << 8) | (quint8(found[2]) << 16), transparent);
+                // Decoded, that colour is see-through.
+                const QImage saved(target);
+                const bool blue = transparent == 0xFF0000;
+                QCOMPARE(qAlpha(saved.pixel(blue ? 30 : 5, 10)), 0);
+                QCOMPARE(qAlpha(saved.pixel(blue ? 5 : 30, 10)), 255);
+            }
+            QCOMPARE(decoded(target).size(), QSize(40, 30));
+        }
+        // The boxes: a failed patch, then the add offer.
+        QCOMPARE(m_s.messages->calls.size(), reported ? 2 : 1);
+        if (reported)
+            QVERIFY(m_s.messages->calls[0].text.contains(target));
+        const MessageCall offer = m_s.messages->calls.last();
+        QCOMPARE(offer.text, QStringLiteral("Do you wish to add this image to your image sequence?"));
+        QCOMPARE(offer.style, Mb::YesNo);
+        QCOMPARE(offer.title, QStringLiteral("Kinetra"));
+        QCOMPARE(G().gDialogResult, Mb::No);
+        QCOMPARE(m_saveFirstCalls, 0);
+        QVERIFY(m_added.isEmpty());
+    }
+
+    void saveCancelled()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("two.gif"));
+        w->chkTransparent->setChecked(true);
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+        m_s.dialogs->cancel();
+        w->btnsave[1]->click();
+        QVERIFY(m_s.messages->calls.isEmpty());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+    }
+
+    void saveOntoWorkingFile()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("two.gif"));
+        w->shpTransColour->setFillColor(0xFF0000);
+        w->chkTransparent->setChecked(true);
+        m_s.dialogs->choose(gifWork());
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QVERIFY(QFile::exists(gifWork()));
+        QByteArray table;
+        QCOMPARE(ReadGifTransparentColour(gifWork(), table), QByteArray("\x00\x00\xFF", 3));
+        QCOMPARE(m_s.messages->calls.size(), 1);
+    }
+
+    void addOffer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");     // what the save-first test answers
+        QTest::addColumn<int>("tests");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("no") << int(Mb::No) << true << 0 << false;
+        QTest::newRow("yes, untitled, save cancelled") << int(Mb::Yes) << false << 1 << false;
+        QTest::newRow("yes, saved") << int(Mb::Yes) << true << 1 << true;
+    }
+    void addOffer()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        QFETCH(int, tests);
+        QFETCH(bool, added);
+        frmImageProc* w = edit();
+        open(w, pic("many.jpg"));
+        m_saveFirstAnswer = saved;
+        const QString target = pic("added.jpg");
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(answer);
+        w->btnsave[0]->click();
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(m_saveFirstCalls, tests);
+        QCOMPARE(m_added, added ? QStringList{target} : QStringList());
+    }
+
+    void scrollLock()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("big.gif"));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        struct Case { ImageView* moved; QList<ImageView*> followers; };
+        const QList<Case> cases{{w->ldGif, {w->ldjpeg, w->ledOpen}},
+                                {w->ldjpeg, {w->ldGif, w->ledOpen}},
+                                {w->ledOpen, {w->ldjpeg, w->ldGif}}};
+        int value = 40;
+        for (const Case& c : cases) {
+            QScrollBar* bar = nullptr;
+            for (QScrollBar* b : c.moved->findChildren<QScrollBar*>())
+                if (b->orientation() == Qt::Horizontal)
+                    bar = b;
+            QVERIFY(bar && bar->isVisible());
+            bar->setValue(value);
+            QCOMPARE(c.moved->DisplayLeft(), -double(value));
+            for (ImageView* f : c.followers) {
+                QCOMPARE(f->DisplayLeft(), -double(value));
+                QCOMPARE(f->DisplayWidth(), 400.0);
+            }
+            value += 30;
+        }
+    }
+
+    void secretBox()
+    {
+        frmImageProc* w = edit();
+        QTest::mousePress(w->ldjpeg, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mousePress(w->ldjpeg, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+        QVERIFY(m_s.messages->calls.isEmpty());
+        QTest::mousePress(w->ldjpeg, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+        QCOMPARE(m_s.messages->calls.size(), 1);
+        QCOMPARE(m_s.messages->calls[0].text, QStringLiteral("Godsdammit ! I missed an episode of Babylon 5 to code this ! :("));
+        QCOMPARE(m_s.messages->calls[0].title, QStringLiteral("Waaaaaaaaah !"));
+        QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Information);
+    }
+};
+
+KINETRA_TEST_MAIN(TestConverter)
+#include "tst_converter.moc"
