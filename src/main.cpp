@@ -9,6 +9,7 @@
 #include "editor/framelist.h"
 #include "editor/strip.h"
 #include "filemanager/frmfiles.h"
+#include "imageconverter/frmimageproc.h"
 #include "output/linkchecker.h"
 #include "output/preview.h"
 #include "output/windowfields.h"
@@ -30,6 +31,7 @@ static void installAreas()
     installLinkChecker();
     installUploadWindow();
     installFileManager();
+    installImageConverter();
 }
 
 int main(int argc, char* argv[])

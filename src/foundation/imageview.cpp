@@ -687,8 +687,14 @@ bool ImageView::SaveFile(const QString& path, int format, int bits, int quality,
             image.quantizeColors(256);
             image.quantizeDither(true);
             image.quantize();
-            if (image.colorMapSize() < 256)
+            // Pad the table to 256 entries so the file reads back as 8 bits per pixel; the new
+            // entries are set to black, never left as whatever the allocation held.
+            const unsigned used = image.colorMapSize();
+            if (used < 256) {
                 image.colorMapSize(256);
+                for (unsigned i = used; i < 256; ++i)
+                    image.colorMap(i, Magick::Color(0, 0, 0));
+            }
             image.magick("GIF");
         } else {
             image.type(Magick::TrueColorType);

@@ -304,6 +304,12 @@ private slots:
         // The file starts as a GIF and can be rewritten in place.
         QVERIFY(fileBytes(out).startsWith("GIF8"));
         QVERIFY(check.SaveFile(out, 2, 8, 1));
+        // The padding of a short colour table is black, never stray bytes.
+        if (colours) {
+            const QByteArray bytes = fileBytes(path("written.gif"));
+            QVERIFY(bytes.size() > 13 + 768 && (quint8(bytes[10]) & 0x87) == 0x87);
+            QCOMPARE(bytes.mid(13 + 3 * colours, 3 * (256 - colours)), QByteArray(3 * (256 - colours), '\0'));
+        }
     }
 
     void saveRefusesOtherFormatsAndEmptyViews()
