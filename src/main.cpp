@@ -1,38 +1,10 @@
-#include "foundation/frmartwork.h"
-#include "foundation/frmtutorial.h"
-#include "foundation/globals.h"
+#include "app/wiring.h"
 #include "foundation/startup.h"
 #include "mainwindow/frmmain.h"
-#include "editor/clearfields.h"
-#include "editor/effectpreview.h"
-#include "editor/effectstab.h"
-#include "editor/framelist.h"
-#include "editor/strip.h"
-#include "filemanager/frmfiles.h"
-#include "imageconverter/frmimageproc.h"
-#include "output/linkchecker.h"
-#include "output/preview.h"
-#include "output/windowfields.h"
-#include "upload/frmupload.h"
-#include "project/hooks.h"
 
 #ifdef KINETRA_FAULT_HOOK
 #include "faulthook.h"
 #endif
-
-// Installs the routines that each area offers to the areas below it.
-static void installAreas()
-{
-    hooks().storePicture = [](const QString& name) { return frmArtwork::instance().picture(name); };
-    hooks().showTutorial = [] { frmTutorial::showModal(gMainForm()); };
-    setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });
-    installClearFields();
-    installAppletBuild();
-    installLinkChecker();
-    installUploadWindow();
-    installFileManager();
-    installImageConverter();
-}
 
 int main(int argc, char* argv[])
 {
@@ -40,13 +12,8 @@ int main(int argc, char* argv[])
     installAreas();
 
     setMainWindowLauncher([] {
-        auto* window = new frmMain;
+        frmMain* window = createMainWindow();
         window->setAttribute(Qt::WA_DeleteOnClose);
-        installFrameList(*window);
-        installStrip(*window);
-        installEffectPreview(*window);
-        installEffectsTab(*window);
-        installPreview(window);
         window->Form_Load();
     });
 
