@@ -1,0 +1,450 @@
+// The main road through the whole program, put together as the executable puts it: the toolbar,
+// the file manager, the Effects and Properties tabs, the project file, Output, Preview, the
+// guillotine, Check-It, the image converter, the upload window and Quit.
+#include "testmain.h"
+
+#include "app/wiring.h"
+#include "editor/framelist.h"
+#include "editor/startgrid.h"
+#include "filemanager/frmfiles.h"
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
+#include "imageconverter/frmimageproc.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/toolbar.h"
+#include "project/dragtypes.h"
+#include "project/effecttable.h"
+#include "project/hooks.h"
+#include "project/model.h"
+#include "upload/frmupload.h"
+
+#include <Magick++.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// A picture of the given size; GIF through GraphicsMagick, the rest through Qt.
+bool makePicture(const QString& path, QSize size, QColor colour)
+{
+    QDir().mkpath(GetDirectory(path));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::yellow);
+    if (GetExtension(path).toLower() == QLatin1String("gif")) {
+        Magick::InitializeMagick(nullptr);
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+        Magick::Image magick(size.width(), size.height(), "RGBA", Magick::CharPixel, rgba.constBits());
+        magick.magick("GIF");
+        magick.write(path.toStdString());
+        return QFile::exists(path);
+    }
+    return image.save(path, "JPEG");
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(GetDirectory(path));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void click(QWidget* widget)
+{
+    QVERIFY(widget);
+    QVERIFY2(widget->isEnabled(), qPrintable(widget->objectName() + QStringLiteral(" is disabled")));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QCoreApplication::processEvents();
+}
+
+// Selects the named rows of a list, nothing else.
+void selectRows(QListWidget* list, const QStringList& names)
+{
+    list->clearSelection();
+    for (const QString& name : names) {
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        QVERIFY2(found.size() == 1, qPrintable(name));
+        found.first()->setSelected(true);
+        list->setCurrentItem(found.first(), QItemSelectionModel::Select);
+    }
+}
+
+// Drops the data on a widget as a user's drop would arrive.
+void dropOn(QWidget* target, QMimeData* data)
+{
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestMainRoad : public QObject {
+    Q_OBJECT
+
+    Scripted s{};
+    QPointer<frmMain> w;
+    std::unique_ptr<QTemporaryDir> work;
+
+    QString path(const QString& name) const { return JoinPath(work->path(), name); }
+    QString pic(const QString& name) const { return path(QStringLiteral("pics/") + name); }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const MessageCall& call : s.messages->calls)
+            texts << call.text;
+        return texts;
+    }
+    int thumbnails() const
+    {
+        int n = 0;
+        for (int k = 1; k < w->ledframe.size(); ++k)
+            if (w->ledframe[k] && !w->ledframe[k]->picture().isNull())
+                ++n;
+        return n;
+    }
+
+    // The toolbar's New, answered with a file in the work folder.
+    void newProject(const QString& name)
+    {
+        s.dialogs->choose(path(name));
+        click(w->quatool[1]);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kinetra - ") + path(name));
+    }
+
+    // A saved project with the three pictures as frames, added through the file manager.
+    void projectWithFrames()
+    {
+        newProject(QStringLiteral("show.zel"));
+        click(w->quatool[4]);
+        frmFiles* files = fileManagerWindow();
+        QVERIFY(files && files->isVisible());
+        QVERIFY(files->Dir1->setPath(path(QStringLiteral("pics"))));
+        QCoreApplication::processEvents();
+        QCOMPARE(files->File1->path(), path(QStringLiteral("pics")));
+        selectRows(files->File1, {QStringLiteral("a.gif"), QStringLiteral("c.gif")});
+        click(files->cmdOptions[0]);
+        files->cmbTypes->setCurrentIndex(1);   // JPG Files
+        selectRows(files->File1, {QStringLiteral("b.jpg")});
+        click(files->cmdOptions[0]);
+        QCOMPARE(files->lblFile->text(), QStringLiteral("Ready to add files."));
+        click(files->cmdOptions[1]);
+        QVERIFY(!fileManagerWindow() || !fileManagerWindow()->isVisible());
+
+        QCOMPARE(P().gFrameCount, 3);
+        QCOMPARE(P().frame(1).ImageFile, pic(QStringLiteral("a.gif")));
+        QCOMPARE(P().frame(2).ImageFile, pic(QStringLiteral("c.gif")));
+        QCOMPARE(P().frame(3).ImageFile, pic(QStringLiteral("b.jpg")));
+        QCOMPARE(thumbnails(), 3);
+    }
+
+private slots:
+    void init()
+    {
+        resetProjectState();
+        resetFoundationGlobals();
+        hooks() = Hooks();
+        s = installScriptedServices();
+        work = std::make_unique<QTemporaryDir>();
+        QVERIFY(makePicture(pic(QStringLiteral("a.gif")), {40, 30}, Qt::red));
+        QVERIFY(makePicture(pic(QStringLiteral("c.gif")), {30, 50}, Qt::blue));
+        QVERIFY(makePicture(pic(QStringLiteral("b.jpg")), {60, 20}, Qt::darkGreen));
+        QVERIFY(makePicture(pic(QStringLiteral("back.jpg")), {16, 16}, Qt::gray));
+
+        // The program folder as an install leaves it, the tutorial switched off.
+        const QString home = testHome();
+        for (const QString& name : QDir(home).entryList(QDir::Files))
+            QFile::remove(JoinPath(home, name));
+        QDir(JoinPath(home, QStringLiteral("temp"))).removeRecursively();
+        QVERIFY(writeFile(JoinPath(home, QStringLiteral("zel.class")), "zel class"));
+        QVERIFY(writeFile(JoinPath(home, QStringLiteral("info.class")), "info class"));
+        QVERIFY(writeFile(JoinPath(home, QStringLiteral("kinetra.ini")), "[General]\r\nINI_GEN_TUTORIAL=Yes\r\n"));
+
+        // As Main leaves things for the main window's load.
+        G().gStartingUp = true;
+        G().gSettingsFile = JoinPath(home, QStringLiteral("kinetra.ini"));
+        G().gPreviewFolder = home;
+        installAreas();
+        w = createMainWindow();
+        w->Form_Load();
+        QVERIFY(w->isVisible());
+        QVERIFY(!G().gStartingUp);
+        QVERIFY(s.messages->calls.isEmpty());
+    }
+
+    void cleanup()
+    {
+        delete w.data();
+        QCoreApplication::processEvents();
+    }
+
+    // New, frames from the file manager, every field of the Effects and Properties tabs, Save,
+    // New, and Open of the saved file: everything comes back.
+    void buildSaveAndReopen()
+    {
+        projectWithFrames();
+        QVERIFY(QFile::exists(path(QStringLiteral("zel.class"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("info.class"))));
+
+        // Frame 2 in the Effects tab.
+        w->tabMain->setCurrentIndex(0);
+        QCOMPARE(w->txtCurrentImage->text(), QStringLiteral("1"));
+        click(w->imgForward);
+        QCOMPARE(w->txtCurrentImage->text(), QStringLiteral("2"));
+        QCOMPARE(w->txtFrame->text(), pic(QStringLiteral("c.gif")));
+
+        const int effect = 5;
+        w->cmbeffect->setCurrentIndex(effect);
+        int cell = -1;
+        for (int c : allowedCells(effect))
+            if (c != effectDefaultCell(effect))
+                cell = c;
+        QVERIFY(cell >= 0);
+        click(w->cmdStartPos[cell]);
+        QCOMPARE(tickedCell(w), cell);
+        w->txtSpeed->setText(QStringLiteral("7"));
+        w->txtDelay->setText(QStringLiteral("250"));
+        w->cmbFrameURL->setFocus();
+        w->cmbFrameURL->setEditText(QStringLiteral("http://example.com/two.html"));
+        QTest::keyClick(w->cmbFrameURL, Qt::Key_Return);
+        w->cmbTarget->setCurrentIndex(1);
+
+        // Properties.
+        w->tabMain->setCurrentIndex(2);
+        w->txtWidth->setText(QStringLiteral("120"));
+        w->txtRepeat->setText(QStringLiteral("3"));
+        s.dialogs->colorAnswers.enqueue(QColor(255, 0, 16));
+        click(w->imgColourChoice);
+        QCOMPARE(w->txtColour->text(), QStringLiteral("255,00,16"));
+        s.dialogs->choose(pic(QStringLiteral("back.jpg")));
+        click(w->imgBackImage);
+        QCOMPARE(w->txtBackImage->text(), pic(QStringLiteral("back.jpg")));
+        QCOMPARE(w->txtHeight->text(), QStringLiteral("16"));   // the width was set already
+        QVERIFY(w->cmbTiled->isEnabled());
+        w->cmbTiled->setCurrentIndex(0);
+        QVERIFY(s.messages->calls.size() == 1);   // New's "saved" only: nothing refused
+
+        // Save, over the same file.
+        s.dialogs->choose(path(QStringLiteral("show.zel")));
+        click(w->quatool[3]);
+        QVERIFY(!P().gProjectDirty);
+        QCOMPARE(s.messages->calls.last().text, QStringLiteral("File ") + path(QStringLiteral("show.zel")) +
+                                                    QStringLiteral(" saved."));
+
+        // New empties everything.
+        newProject(QStringLiteral("other.zel"));
+        QCOMPARE(P().gFrameCount, 0);
+        QCOMPARE(thumbnails(), 0);
+        QVERIFY(w->txtWidth->text().isEmpty());
+        QVERIFY(w->txtBackImage->text().isEmpty());
+
+        // Open brings it back.
+        s.dialogs->choose(path(QStringLiteral("show.zel")));
+        click(w->quatool[2]);
+        QVERIFY(!P().gProjectDirty);
+        QVERIFY(w->windowTitle().endsWith(path(QStringLiteral("show.zel")), Qt::CaseInsensitive));
+        QCOMPARE(P().gFrameCount, 3);
+        QCOMPARE(thumbnails(), 3);
+        QCOMPARE(P().frame(1).ImageFile, pic(QStringLiteral("a.gif")));
+        QCOMPARE(P().frame(3).ImageFile, pic(QStringLiteral("b.jpg")));
+        const FrameInfo& two = P().frame(2);
+        QCOMPARE(two.ImageFile, pic(QStringLiteral("c.gif")));
+        QCOMPARE(two.Effect, qint16(effect));
+        QCOMPARE(two.StartPos, qint16(cell));
+        QCOMPARE(two.Speed, QStringLiteral("7"));
+        QCOMPARE(two.Delay, QStringLiteral("250"));
+        QCOMPARE(two.Url, QStringLiteral("http://example.com/two.html"));
+        QCOMPARE(two.Target, qint16(1));
+        QCOMPARE(P().frame(1).Effect, qint16(0));
+        QCOMPARE(P().frame(1).StartPos, qint16(19));
+        QVERIFY(P().frame(1).Url.isEmpty());
+        QCOMPARE(w->txtWidth->text(), QStringLiteral("120"));
+        QCOMPARE(w->txtHeight->text(), QStringLiteral("16"));
+        QCOMPARE(w->txtRepeat->text(), QStringLiteral("3"));
+        QCOMPARE(w->txtColour->text(), QStringLiteral("255,00,16"));
+        QCOMPARE(w->piccolour->palette().color(QPalette::Window), QColor(255, 0, 16));
+        QCOMPARE(w->txtBackImage->text(), pic(QStringLiteral("back.jpg")));
+        QCOMPARE(w->cmbTiled->currentIndex(), 0);
+
+        // The Effects tab shows frame 1, and frame 2 again on the arrow.
+        w->tabMain->setCurrentIndex(0);
+        QCOMPARE(w->lblEndImage->text(), QStringLiteral("3"));
+        QCOMPARE(w->txtFrame->text(), pic(QStringLiteral("a.gif")));
+        click(w->imgForward);
+        QCOMPARE(w->cmbeffect->currentIndex(), effect);
+        QCOMPARE(tickedCell(w), cell);
+        QCOMPARE(w->txtSpeed->text(), QStringLiteral("7"));
+        QCOMPARE(w->txtDelay->text(), QStringLiteral("250"));
+        QCOMPARE(w->cmbFrameURL->currentText(), QStringLiteral("http://example.com/two.html"));
+        QCOMPARE(w->cmbTarget->currentIndex(), 1);
+    }
+
+    // Output puts the element on the clipboard; a page made of it passes Check-It until a picture
+    // goes; Preview writes its page and starts the default browser with it.
+    void outputCheckAndPreview()
+    {
+        projectWithFrames();
+        w->txtOptions[0]->setText(work->path());
+        s.messages->calls.clear();
+        click(w->quatool[5]);
+        const QString element = QGuiApplication::clipboard()->text();
+        QCOMPARE(element, G().gAppletHtml);
+        QVERIFY(element.startsWith(QStringLiteral("<APPLET CODE=\"zel.class\""), Qt::CaseInsensitive));
+        QVERIFY(element.contains(QStringLiteral("pics/a.gif")));
+        QVERIFY(!element.contains(work->path()));   // references relative to the project
+        QVERIFY(element.contains(QStringLiteral("</APPLET>"), Qt::CaseInsensitive));
+        QCOMPARE(s.messages->calls.size(), 1);
+        QCOMPARE(s.messages->calls[0].text, QString::fromLatin1(kOutputDoneText));
+        QCOMPARE(w->txtWidth->text(), QStringLiteral("60"));   // the largest picture's
+        QCOMPARE(w->txtHeight->text(), QStringLiteral("50"));
+
+        // Check-It on a page holding the element, beside the project.
+        const QString page = path(QStringLiteral("page.htm"));
+        QVERIFY(writeFile(page, ("<HTML><BODY>\r\n" + element + "</BODY></HTML>\r\n").toUtf8()));
+        s.messages->calls.clear();
+        s.dialogs->choose(page);
+        click(w->cmdCheckIt);
+        QCOMPARE(messages(), QStringList{QStringLiteral("There were no errors found.")});
+        QVERIFY(QFile::remove(pic(QStringLiteral("c.gif"))));
+        s.messages->calls.clear();
+        s.dialogs->choose(page);
+        click(w->cmdCheckIt);
+        QCOMPARE(s.messages->calls.size(), 1);
+        QVERIFY2(s.messages->calls[0].text.contains(pic(QStringLiteral("c.gif"))), qPrintable(messages().join('|')));
+
+        // Preview with the default browser, a program the user named before.
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        QFile::setPermissions(browser, QFile::permissions(browser) | QFileDevice::ExeOwner);
+        WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+        s.messages->calls.clear();
+        click(w->quatool[0]);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(s.processes->calls.size(), 1);
+        QCOMPARE(s.processes->calls[0].program, browser);
+        const QString shown = JoinPath(testHome(), QStringLiteral("temp/ov123456.htm"));
+        QCOMPARE(s.processes->calls[0].arguments, QStringList{shown});
+        const QString text = QString::fromUtf8(readFile(shown));
+        QVERIFY(text.contains(QStringLiteral("file://") + pic(QStringLiteral("a.gif"))));
+        QVERIFY(QFile::exists(JoinPath(testHome(), QStringLiteral("temp/zel.class"))));
+        QVERIFY(QFile::exists(JoinPath(testHome(), QStringLiteral("temp/info.class"))));
+    }
+
+    // A thumbnail dropped on the guillotine loses its frame; the converter makes a GIF of a JPEG
+    // and adds it; the upload window lists every file the project needs.
+    void guillotineConverterAndUpload()
+    {
+        projectWithFrames();
+        w->tabMain->setCurrentIndex(1);
+        const int second = thumbnailIndexByTag(w, 2);
+        QVERIFY(second > 0);
+        dropOn(w->imgTrashBack, thumbnailMimeData(second));
+        QCOMPARE(P().gFrameCount, 2);
+        QCOMPARE(P().frame(1).ImageFile, pic(QStringLiteral("a.gif")));
+        QCOMPARE(P().frame(2).ImageFile, pic(QStringLiteral("b.jpg")));
+        QCOMPARE(thumbnails(), 2);
+        const int last = thumbnailIndexByTag(w, 2);
+        QVERIFY(last > 0);
+        QCOMPARE(w->ledframe[last]->x() * 15, 1560);
+        QVERIFY(P().gProjectDirty);
+        QTRY_VERIFY(!w->Timer2->isActive());
+
+        // The converter: open the JPEG, save it as GIF, add it.
+        click(w->cmdImport);
+        frmImageProc* edit = imageConverterWindow();
+        QVERIFY(edit && edit->isVisible());
+        s.dialogs->choose(pic(QStringLiteral("b.jpg")));
+        click(edit->cmdOpenimg);
+        QTRY_VERIFY(!edit->isConverting());
+        QVERIFY(!edit->ledOpen->picture().isNull());
+        QVERIFY(!edit->ldGif->picture().isNull());
+        QVERIFY(!edit->ldjpeg->picture().isNull());
+        QCOMPARE(edit->lblBitsPerPixel[0]->text(), QStringLiteral("Bits Per Pixel : 8"));
+        s.messages->calls.clear();
+        s.messages->answers.enqueue(Mb::Yes);
+        s.dialogs->choose(pic(QStringLiteral("b2.gif")));
+        click(edit->btnsave[1]);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Do you wish to add this image to your image sequence?")});
+        QCOMPARE(P().gFrameCount, 3);
+        QCOMPARE(P().frame(3).ImageFile, pic(QStringLiteral("b2.gif")));
+        QCOMPARE(QImage(pic(QStringLiteral("b2.gif"))).size(), QSize(60, 20));
+        QCOMPARE(thumbnails(), 3);
+        click(edit->btnClose);
+        QVERIFY(!QFile::exists(JoinPath(testHome(), QString::fromLatin1(kGifWorkingFile))));
+
+        // Upload lists the frames, the background picture and the class files.
+        w->txtBackImage->setText(pic(QStringLiteral("back.jpg")));
+        QStringList rows;
+        QTimer::singleShot(0, this, [&rows] {
+            auto* upload = qobject_cast<frmUpload*>(QApplication::activeModalWidget());
+            if (!upload)
+                return;
+            for (const UploadRow& row : upload->uploadRows())
+                rows << row.localPath + QLatin1Char('|') + row.remoteFolder + QLatin1Char('|') +
+                            (row.exists ? QStringLiteral("here") : QStringLiteral("missing"));
+            upload->btnClose_Click();
+        });
+        click(w->cmdUpload);
+        QCOMPARE(rows, (QStringList{pic(QStringLiteral("a.gif")) + QStringLiteral("|pics|here"),
+                                    pic(QStringLiteral("b.jpg")) + QStringLiteral("|pics|here"),
+                                    pic(QStringLiteral("b2.gif")) + QStringLiteral("|pics|here"),
+                                    pic(QStringLiteral("back.jpg")) + QStringLiteral("|pics|here"),
+                                    path(QStringLiteral("zel.class")) + QStringLiteral("||here"),
+                                    path(QStringLiteral("info.class")) + QStringLiteral("||here")}));
+    }
+
+    // Quit on a modified project asks first: Cancel stays, Yes saves through the dialog and ends.
+    void quitAsksToSave()
+    {
+        projectWithFrames();
+        w->txtRepeat->setText(QStringLiteral("4"));
+        QVERIFY(P().gProjectDirty);
+        s.messages->calls.clear();
+        s.messages->answers.enqueue(Mb::Cancel);
+        click(w->quatool[7]);
+        QCOMPARE(s.messages->calls.size(), 1);
+        QCOMPARE(s.messages->calls[0].text, QStringLiteral("Do you want to save changes to document ") +
+                                                path(QStringLiteral("show.zel")));
+        QCOMPARE(s.messages->calls[0].title, QStringLiteral("Save Changes?"));
+        QVERIFY(s.exit->calls.isEmpty());
+
+        s.messages->answers.enqueue(Mb::Yes);
+        s.dialogs->choose(path(QStringLiteral("show.zel")));
+        click(w->quatool[7]);
+        QCOMPARE(s.exit->calls, QList<int>{0});
+        QVERIFY(QString::fromUtf8(readFile(path(QStringLiteral("show.zel")))).contains(QStringLiteral("4")));
+        QVERIFY(!P().gProjectDirty);
+
+        // Unmodified: ends at once.
+        s.messages->calls.clear();
+        w->close();
+        QCOMPARE(s.exit->calls, (QList<int>{0, 0}));
+        QVERIFY(s.messages->calls.isEmpty());
+    }
+};
+
+KINETRA_TEST_MAIN(TestMainRoad)
+#include "tst_mainroad.moc"
