@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,7 +123,10 @@ frmFiles::frmFiles(QWidget* parent)
     Image1->setFrameShadow(QFrame::Sunken);
     Image1->setGeometry(6, 242, 431, 20);
     lblStatus = makeLabel(this, "lblStatus", QStringLiteral("Status : "), QRect(10, 245, 45, 14));
-    lblFile = makeLabel(this, "lblFile", QStringLiteral("Ready To Add Files."), QRect(55, 245, 378, 14));
+    // The status text follows the caption, its blank included, whatever the font.
+    lblStatus->resize(std::max(45, lblStatus->sizeHint().width()), 14);
+    const int statusLeft = lblStatus->x() + lblStatus->width();
+    lblFile = makeLabel(this, "lblFile", QStringLiteral("Ready To Add Files."), QRect(statusLeft, 245, 433 - statusLeft, 14));
 
     const QStringList captions{QStringLiteral("&Add"), QStringLiteral("&Close"), QStringLiteral("&Help")};
     const int contexts[] = {kFileManagerAddHelp, kFileManagerCloseHelp, kFileManagerHelpHelp};

@@ -185,7 +185,8 @@ void frmMain::buildEffectsTab()
     imgEffect = image(page, QStringLiteral("imgEffect"), 172, 22, tw(2235), tw(1620));
     imgEffect->setFrameShape(QFrame::Panel);
     imgEffect->setFrameShadow(QFrame::Sunken);
-    cmbeffect = comboBox(page, QStringLiteral("cmbeffect"), false, 168, 136, 160);
+    // Wide enough for the longest caption, "Rotate Horizontally & Shrink", up to the grid.
+    cmbeffect = comboBox(page, QStringLiteral("cmbeffect"), false, 168, 136, 190);
 
     // The start-position grid: 21 cells of a 5 by 5 grid without its corners, numbered column by
     // column from the left, around the dark blue square of the applet's area.

@@ -120,12 +120,12 @@ void frmUpload::buildControls()
                                       "see if they are in the correct directories. "),
                        this);
     Label6->setWordWrap(true);
-    Label6->setGeometry(8, 4, 600, 34);
+    Label6->setGeometry(8, 2, 600, 44);   // three lines
 
     // Server fields.
     fraServer = new QGroupBox(QStringLiteral("WWW Server Information"), this);
     fraServer->setObjectName(QStringLiteral("fraServer"));
-    fraServer->setGeometry(8, 40, 300, 132);
+    fraServer->setGeometry(8, 46, 300, 128);
     lblHost = makeLabel(QStringLiteral("lblHost"), QStringLiteral("Host"), fraServer);
     lblHost->setGeometry(8, 22, 70, 22);
     cmbHost = new QComboBox(fraServer);
@@ -154,7 +154,7 @@ void frmUpload::buildControls()
     // Transfer options.
     fraOptions = new QGroupBox(QStringLiteral("Transfer Options"), this);
     fraOptions->setObjectName(QStringLiteral("fraOptions"));
-    fraOptions->setGeometry(316, 40, 292, 132);
+    fraOptions->setGeometry(316, 46, 292, 128);
     const QStringList cases{QStringLiteral("Preserve Case"), QStringLiteral("Upper Case"), QStringLiteral("Lower Case")};
     for (int i = 0; i < cases.size(); ++i) {
         auto* rb = new QRadioButton(cases[i], fraOptions);

@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -98,6 +99,41 @@ void dropOn(QWidget* target, QMimeData* data)
     QDropEvent drop(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
+}
+
+// The visible labels and lists of a window whose text does not fit their place (a few pixels of
+// slack for the fonts of different desktops).
+QStringList clippedTexts(QWidget* window)
+{
+    constexpr int slack = 3;
+    QStringList clipped;
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(window) || widget->objectName().isEmpty())
+            continue;
+        QSize need;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty() || !label->pixmap().isNull())
+                continue;
+            need = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
+                                     : label->sizeHint();
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            // Fixed lists only: the drives are whatever the machine mounts.
+            if (list->isEditable() || list->count() == 0 || list->inherits("DriveList"))
+                continue;
+            need = QSize(list->sizeHint().width(), 0);
+        } else {
+            continue;
+        }
+        if (need.width() > widget->width() + slack || need.height() > widget->height() + slack)
+            clipped << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                           .arg(widget->objectName())
+                           .arg(need.width())
+                           .arg(need.height())
+                           .arg(widget->width())
+                           .arg(widget->height());
+    }
+    return clipped;
 }
 
 } // namespace
@@ -414,6 +450,29 @@ private slots:
                                     pic(QStringLiteral("back.jpg")) + QStringLiteral("|pics|here"),
                                     path(QStringLiteral("zel.class")) + QStringLiteral("||here"),
                                     path(QStringLiteral("info.class")) + QStringLiteral("||here")}));
+    }
+
+    // Every text of the windows a user meets on the road can be read whole.
+    void textsFitTheirPlaces()
+    {
+        projectWithFrames();
+        for (int t = 0; t < w->tabMain->count(); ++t) {
+            w->tabMain->setCurrentIndex(t);
+            QCOMPARE(clippedTexts(w), QStringList());
+        }
+        click(w->quatool[4]);
+        QCOMPARE(clippedTexts(fileManagerWindow()), QStringList());
+        click(w->cmdImport);
+        QCOMPARE(clippedTexts(imageConverterWindow()), QStringList());
+        QStringList upload{QStringLiteral("not shown")};
+        QTimer::singleShot(0, this, [&upload] {
+            if (auto* window = qobject_cast<frmUpload*>(QApplication::activeModalWidget())) {
+                upload = clippedTexts(window);
+                window->btnClose_Click();
+            }
+        });
+        click(w->cmdUpload);
+        QCOMPARE(upload, QStringList());
     }
 
     // Quit on a modified project asks first: Cancel stays, Yes saves through the dialog and ends.
