@@ -43,12 +43,21 @@ public:
     explicit Working(FtpUploadSession& s) : m_s(s)
     {
         m_s.m_working = true;
+        // A disabled button hands its focus on along the tab order, which would end in the host
+        // box and commit its text when the focus leaves it again: the list takes it instead.
+        QWidget* focus = m_s.m_window.focusWidget();
+        if (focus == m_s.m_window.btnSend[0] || focus == m_s.m_window.command1 || focus == m_s.m_window.btnClose) {
+            m_focus = focus;
+            m_s.m_window.lstFilesToSend->setFocus(Qt::OtherFocusReason);
+        }
         enable(false);
     }
     ~Working()
     {
         m_s.m_working = false;
         enable(true);
+        if (m_focus && m_s.m_window.focusWidget() == m_s.m_window.lstFilesToSend)
+            m_focus->setFocus(Qt::OtherFocusReason);
         if (m_s.m_closeRequested) {
             m_s.m_closeRequested = false;
             SetNormalCursor();
@@ -64,6 +73,7 @@ private:
         m_s.m_window.btnClose->setEnabled(on);
     }
     FtpUploadSession& m_s;
+    QPointer<QWidget> m_focus;
 };
 
 FtpUploadSession::FtpUploadSession(frmUpload& window, const FtpSessionSettings& settings)

@@ -185,8 +185,11 @@ private slots:
         QFETCH(QString, base);
         makeOnServer(QStringLiteral("site/www"));
         auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/images/a.gif|images")}, directory);
+        w->btnSend[0]->setFocus();
         send(*w);
         QCOMPARE(shownTexts(), QStringList{kFinished});
+        // The focus went nowhere near the host box while the buttons were disabled.
+        QCOMPARE(w->focusWidget(), w->btnSend[0]);
         QCOMPARE(session(*w).remoteBaseDir(), base);
         QCOMPARE(w->lblRemoteDir->text(), base);
         QCOMPARE(server->fileOnServer(base + QStringLiteral("/pic.gif")), QByteArray("GIF89a\r\n\x00\x01", 10));
