@@ -12,6 +12,7 @@
 #include "project/hooks.h"
 #include "project/model.h"
 #include "upload/uploadsession.h"
+#include "upload/uploadsession_ftp.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -582,6 +583,7 @@ void installUploadWindow()
 {
     Hooks& h = hooks();
     h.openUpload = [] { ShowUploadWindow(); };
+    installFtpSession();
     h.backImageText = []() -> QString {
         frmMain* w = gMainForm();
         return w ? w->txtBackImage->text() : QString();
