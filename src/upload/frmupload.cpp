@@ -30,18 +30,6 @@ enum RowRole {
     ExistsRole,
 };
 
-// Blanks only: a tab or another white space is part of a name.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString trimLeadingBlanks(const QString& text)
 {
     qsizetype start = 0;
@@ -321,7 +309,7 @@ void frmUpload::AddUploadFile(const QString& path, const QString& relativeFolder
     UploadRow row;
     row.localPath = StripColonSuffix(path);
     row.remoteFolder = relativeFolder;
-    const QString trimmed = trimBlanks(row.localPath);
+    const QString trimmed = TrimBlanks(row.localPath);
     row.exists = FileExists(trimmed);
     row.size = row.exists ? QFileInfo(trimmed).size() : 0;
 

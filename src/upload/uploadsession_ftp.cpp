@@ -17,20 +17,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 // At most this many files are named in the list of files not sent.
 constexpr int kListedFiles = 20;
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString notSentLine(const QString& path, const QString& why)
 {
-    const QString shown = trimBlanks(path);
+    const QString shown = TrimBlanks(path);
     return (shown.isEmpty() ? QStringLiteral("(no file name)") : shown) + QStringLiteral(" - ") + why;
 }
 
@@ -280,7 +269,7 @@ QString FtpUploadSession::SetRemoteFile(QString sLocalFile, QString sRelDir) con
 
 QString FtpUploadSession::remoteNameOf(const UploadRow& row) const
 {
-    return SetRemoteFile(trimBlanks(row.localPath), row.remoteFolder).replace(u'\\', u'/');
+    return SetRemoteFile(TrimBlanks(row.localPath), row.remoteFolder).replace(u'\\', u'/');
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +316,7 @@ QStringList FtpUploadSession::SendFileList()
     for (const UploadRow& row : m_window.uploadRows()) {
         if (stopping())
             break;
-        const QString localPath = trimBlanks(row.localPath);
+        const QString localPath = TrimBlanks(row.localPath);
         if (!row.exists) {
             notSent << notSentLine(localPath, QStringLiteral("the file does not exist"));
             continue;
