@@ -21,9 +21,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 QPointer<frmFiles> g_window;
@@ -33,23 +30,6 @@ bool g_statusPending = false;
 QWidget* mainWindow()
 {
     return hooks().mainWindow ? hooks().mainWindow() : nullptr;
-}
-
-// A number as the program's labels show it: a blank in front of a value that is not negative.
-QString numberText(int value)
-{
-    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
-}
-
-// Deletes path when it is a regular file; never a folder, and a symbolic link is not followed.
-bool deleteRegularFile(const QString& path)
-{
-    const QByteArray local = path.toLocal8Bit();
-    struct stat st;
-    if (local.isEmpty() || ::lstat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    // unlink removes a directory entry only: it refuses folders and never follows a link.
-    return ::unlink(local.constData()) == 0;
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect)
@@ -211,8 +191,8 @@ void frmFiles::File1_Click()
     if (type != QLatin1String("gif") && type != QLatin1String("jpg"))
         return;
     if (ledPreview->LoadFile(path) && ledPreview->ReadFileInfo(path)) {
-        lblWidth->setText(QStringLiteral("Width :") + numberText(ledPreview->FileWidth()));
-        lblHeight->setText(QStringLiteral("Height :") + numberText(ledPreview->FileHeight()));
+        lblWidth->setText(QStringLiteral("Width :") + NumberText(ledPreview->FileWidth()));
+        lblHeight->setText(QStringLiteral("Height :") + NumberText(ledPreview->FileHeight()));
     } else {
         // Not a picture after all: nothing shown, no size.
         ledPreview->setShownBitmap(0);
@@ -235,7 +215,7 @@ void frmFiles::File1_Delete()
     G().gDialogResult = MsgBox(QStringLiteral("Are you sure you want to delete the file ") + path + QLatin1Char('?'),
                                Mb::YesNo + Mb::Exclamation, QStringLiteral("Delete File?"));
     if (G().gDialogResult == Mb::Yes)
-        deleteRegularFile(path);
+        DeleteRegularFile(path);
 }
 
 void frmFiles::cmbTypes_Click()

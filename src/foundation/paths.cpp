@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QChar kSlash = QLatin1Char('/');
@@ -236,4 +239,14 @@ QString StripColonSuffix(const QString& text)
     if (colon >= 0 && Val(text.mid(colon + 1)) > 0)
         return text.left(colon);
     return text;
+}
+
+bool DeleteRegularFile(const QString& path)
+{
+    const QByteArray local = path.toLocal8Bit();
+    struct stat st;
+    if (local.isEmpty() || ::lstat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // unlink removes a directory entry only: it refuses folders and never follows a link.
+    return ::unlink(local.constData()) == 0;
 }

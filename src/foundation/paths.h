@@ -15,3 +15,5 @@ QString ConvertFileUrlToPath(QString& reference);
 QString ResolveRelativePath(const QString& page, QString& reference);
 QString ListMatchingFiles(QString& pattern, QStringList& list);
 QString StripColonSuffix(const QString& text);
+// Deletes path when it is a regular file; never a folder, and a symbolic link is not followed.
+bool DeleteRegularFile(const QString& path);

@@ -1,4 +1,6 @@
 #include "textutil.h"
+
+#include <algorithm>
 #include "services.h"
 
 #include <QComboBox>
@@ -23,17 +25,6 @@ public:
 private:
     bool m_wasBusy;
 };
-
-// Leading and trailing blanks only; tabs and other white space stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
 
 void selectWhole(QLineEdit* edit)
 {
@@ -98,7 +89,7 @@ bool IsAllUpperCase(const QString& text)
 
 QString LowerIfAllCaps(const QString& text)
 {
-    const QString t = trimBlanks(text);
+    const QString t = TrimBlanks(text);
     return IsAllUpperCase(t) ? t.toLower() : t;
 }
 
@@ -151,4 +142,24 @@ void CenterForm(QWidget* window)
     const QSize size = window->frameGeometry().size();
     // Integer halves: a remaining half pixel is dropped.
     window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool IsBlankText(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
+QString NumberText(qint64 value)
+{
+    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
 }

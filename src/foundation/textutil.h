@@ -12,6 +12,12 @@ int SplitText(const QString& text, QChar delimiter, QStringList& list);
 int FindLast(int start, const QString& text, const QString& find);
 QString DropLastChars(const QString& text, int n);
 bool IsAllUpperCase(const QString& text);
+// Leading and trailing blanks removed; tabs and other white space stay.
+QString TrimBlanks(const QString& text);
+// True for the empty text and a text of blanks only.
+bool IsBlankText(const QString& text);
+// A number as the program's labels show it: a blank in front of a value that is not negative.
+QString NumberText(qint64 value);
 QString LowerIfAllCaps(const QString& text);
 double PickSmaller(double a, double b);
 double PickLarger(double a, double b);

@@ -25,30 +25,12 @@
 #include <QSaveFile>
 #include <QThread>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const QString kProduct = QStringLiteral("Kinetra");
 
 QPointer<frmImageProc> g_window;
-
-// A number as the window's labels show it: a blank in front of a value that is not negative.
-QString numberText(qint64 value)
-{
-    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
-}
-
-// Deletes path when it is a regular file; never a folder, and a symbolic link is not followed.
-bool deleteRegularFile(const QString& path)
-{
-    const QByteArray local = path.toLocal8Bit();
-    struct stat st;
-    if (local.isEmpty() || ::lstat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    return ::unlink(local.constData()) == 0;
-}
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -386,8 +368,8 @@ void frmImageProc::cmdOpenimg_Click()
     setFileLabel(path);
 
     if (ledOpen->ReadFileInfo(fraInfoTag(2))) {
-        lblBitsPerPixel[2]->setText(QStringLiteral("Bits Per Pixel :") + numberText(ledOpen->FileBitsPerPixel()));
-        lbldisksize[2]->setText(QStringLiteral("Bytes :") + numberText(ledOpen->FileSizeBytes()));
+        lblBitsPerPixel[2]->setText(QStringLiteral("Bits Per Pixel :") + NumberText(ledOpen->FileBitsPerPixel()));
+        lbldisksize[2]->setText(QStringLiteral("Bytes :") + NumberText(ledOpen->FileSizeBytes()));
     }
     rbJpeg_Click(0);
     dropJpegAhead();
@@ -445,7 +427,7 @@ bool frmImageProc::saveView(ImageView* view, const QString& path, int format, in
     delete worker;
     // A working file that could not be written is not left behind with an older picture.
     if (!ok)
-        deleteRegularFile(path);
+        DeleteRegularFile(path);
     return ok;
 }
 
@@ -506,7 +488,7 @@ void frmImageProc::dropJpegAhead(bool keepPicture)
         m_aheadWorker = nullptr;
     }
     if (!m_aheadFile.isEmpty())
-        deleteRegularFile(m_aheadFile);
+        DeleteRegularFile(m_aheadFile);
     m_aheadFile.clear();
     m_aheadHandle = 0;
     if (!keepPicture)
@@ -593,10 +575,10 @@ void frmImageProc::ShowImageInfo(const QString& sWhich)
     const int index = gif ? 0 : 1;
     if (!view->ReadFileInfo(fraInfoTag(index)))
         return;
-    lblWidth->setText(QStringLiteral("Width :") + numberText(view->FileWidth()));
-    lblHeight->setText(QStringLiteral("Height :") + numberText(view->FileHeight()));
-    lblBitsPerPixel[index]->setText(QStringLiteral("Bits Per Pixel :") + numberText(view->FileBitsPerPixel()));
-    lbldisksize[index]->setText(QStringLiteral("Bytes :") + numberText(view->FileSizeBytes()));
+    lblWidth->setText(QStringLiteral("Width :") + NumberText(view->FileWidth()));
+    lblHeight->setText(QStringLiteral("Height :") + NumberText(view->FileHeight()));
+    lblBitsPerPixel[index]->setText(QStringLiteral("Bits Per Pixel :") + NumberText(view->FileBitsPerPixel()));
+    lbldisksize[index]->setText(QStringLiteral("Bytes :") + NumberText(view->FileSizeBytes()));
 }
 
 // ---- Quality ----------------------------------------------------------------------------------
@@ -669,8 +651,8 @@ void frmImageProc::ldjpeg_MouseDown(int button, int shift, int, int)
 
 void frmImageProc::btnClose_Click()
 {
-    deleteRegularFile(fraInfoTag(0));
-    deleteRegularFile(fraInfoTag(1));
+    DeleteRegularFile(fraInfoTag(0));
+    DeleteRegularFile(fraInfoTag(1));
     hide();
 }
 

@@ -1,13 +1,6 @@
 #include "imageconverter/gifblocks.h"
 
-namespace {
-constexpr int kExtensionIntroducer = 0x21;
-constexpr int kApplicationLabel = 0xFF;
-constexpr int kCommentLabel = 0xFE;
-constexpr int kGraphicControlLabel = 0xF9;
-constexpr int kPlainTextLabel = 0x01;
-constexpr int kTrailer = 0x3B;
-}
+using namespace GifCodes;
 
 int gifTableBytes(int packed)
 {
@@ -289,7 +282,7 @@ QByteArray GifBlockReader::firstImageColourTable()
             readAnyExtension();
             continue;
         }
-        if (next == 0x2C) {
+        if (next == kImageSeparator) {
             const QByteArray descriptor = ReadGifBytes(10);
             const int packed = static_cast<unsigned char>(descriptor.at(9));
             if (const int bytes = gifTableBytes(packed))

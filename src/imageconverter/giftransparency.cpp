@@ -4,14 +4,9 @@
 
 #include <QSaveFile>
 
+using namespace GifCodes;
+
 namespace {
-constexpr int kExtensionIntroducer = 0x21;
-constexpr int kApplicationLabel = 0xFF;
-constexpr int kCommentLabel = 0xFE;
-constexpr int kGraphicControlLabel = 0xF9;
-constexpr int kPlainTextLabel = 0x01;
-constexpr int kImageSeparator = 0x2C;
-constexpr int kTrailer = 0x3B;
 
 void showReadError()
 {

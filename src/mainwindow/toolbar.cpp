@@ -28,20 +28,12 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-bool onlyBlanks(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' '))
-            return false;
-    return true;
-}
-
 // ---- The commands of quatool.
 
 void previewCommand(frmMain* w)
 {
     // 1. A frame, or at least a background picture.
-    if (P().gFrameCount <= 0 && onlyBlanks(w->txtBackImage->text())) {
+    if (P().gFrameCount <= 0 && IsBlankText(w->txtBackImage->text())) {
         MsgBox(QStringLiteral("There is nothing to Preview!"), Mb::OkOnly + Mb::Exclamation);
         return;
     }

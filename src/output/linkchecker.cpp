@@ -21,18 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kinetra");
 
-// Blanks only, at both ends, as the attribute scanner trims.
-QString trimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 // Reads the page and joins its lines, each followed by CR LF; a line ends at CR LF, CR or LF.
 // False when the page is not a readable file (a folder, a device, a pipe or a missing name).
 enum class ReadResult { Ok, NoHandle, Failed };
@@ -133,7 +121,7 @@ void AddUniqueLink(const QString& text)
 
 QString UnquoteValue(const QString& text)
 {
-    QString value = trimBlanks(text);
+    QString value = TrimBlanks(text);
     if (value.startsWith(QLatin1Char('"')))
         value.remove(0, 1);
     if (value.endsWith(QLatin1Char('"')))
@@ -143,7 +131,7 @@ QString UnquoteValue(const QString& text)
 
 QString ExtractAttributeValue(QString& text, const QString& name, Qt::CaseSensitivity cs)
 {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     if (name.isEmpty())
         return QString();
     const QString key = name + QLatin1Char('=');
@@ -213,7 +201,7 @@ void CollectParamFileValues(QString& text, const QString& name)
             QStringList pieces;
             SplitText(value, QLatin1Char(','), pieces);
             if (!pieces.isEmpty())
-                AddUniqueLink(trimBlanks(pieces.first()));
+                AddUniqueLink(TrimBlanks(pieces.first()));
         }
         text = text.mid(p + name.size() + value.size() + 1);
     }

@@ -281,9 +281,7 @@ void PreviewCommand()
     [&] {
         // 1. A frame, or at least a background picture, is needed.
         const bool hasFrame = P().gFrameCount > 0;
-        const bool onlyBlanks = std::all_of(fields.backImage.cbegin(), fields.backImage.cend(),
-                                            [](QChar c) { return c == u' '; });
-        if (!hasFrame && onlyBlanks) {
+        if (!hasFrame && IsBlankText(fields.backImage)) {
             MsgBox(QStringLiteral("There is nothing to Preview!"), Mb::OkOnly + Mb::Exclamation);
             return;
         }

@@ -12,6 +12,7 @@
 #include "project/hooks.h"
 #include "project/model.h"
 #include "upload/uploadsession.h"
+#include "upload/uploadsession_ftp.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -28,18 +29,6 @@ enum RowRole {
     SizeRole,
     ExistsRole,
 };
-
-// Blanks only: a tab or another white space is part of a name.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString trimLeadingBlanks(const QString& text)
 {
@@ -320,7 +309,7 @@ void frmUpload::AddUploadFile(const QString& path, const QString& relativeFolder
     UploadRow row;
     row.localPath = StripColonSuffix(path);
     row.remoteFolder = relativeFolder;
-    const QString trimmed = trimBlanks(row.localPath);
+    const QString trimmed = TrimBlanks(row.localPath);
     row.exists = FileExists(trimmed);
     row.size = row.exists ? QFileInfo(trimmed).size() : 0;
 
@@ -582,6 +571,7 @@ void installUploadWindow()
 {
     Hooks& h = hooks();
     h.openUpload = [] { ShowUploadWindow(); };
+    installFtpSession();
     h.backImageText = []() -> QString {
         frmMain* w = gMainForm();
         return w ? w->txtBackImage->text() : QString();

@@ -128,5 +128,6 @@ private:
 void ShowUploadWindow(QWidget* owner = nullptr);
 
 // Installs the toolbar's Upload command (hooks().openUpload) and the reads of the main window's
-// fields that the upload window makes (hooks().backImageText, classFilesFolder, sharedFileDialog).
+// fields that the upload window makes (hooks().backImageText, classFilesFolder, sharedFileDialog),
+// and the window's FTP session (installFtpSession).
 void installUploadWindow();

@@ -1,0 +1,442 @@
+#include "uploadsession_ftp.h"
+
+#include "foundation/paths.h"
+#include "foundation/services.h"
+#include "foundation/textutil.h"
+#include "upload/frmupload.h"
+#include "upload/ftpclient.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Kinetra");
+const QString kCrLf = QStringLiteral("\r\n");
+// At most this many files are named in the list of files not sent.
+constexpr int kListedFiles = 20;
+
+QString notSentLine(const QString& path, const QString& why)
+{
+    const QString shown = TrimBlanks(path);
+    return (shown.isEmpty() ? QStringLiteral("(no file name)") : shown) + QStringLiteral(" - ") + why;
+}
+
+} // namespace
+
+// While a handler works: the buttons that start work are disabled, and a close of the window that
+// came meanwhile is carried out at the end.
+class FtpUploadSession::Working {
+public:
+    explicit Working(FtpUploadSession& s) : m_s(s)
+    {
+        m_s.m_working = true;
+        // A disabled button hands its focus on along the tab order, which would end in the host
+        // box and commit its text when the focus leaves it again: the list takes it instead.
+        QWidget* focus = m_s.m_window.focusWidget();
+        if (focus == m_s.m_window.btnSend[0] || focus == m_s.m_window.command1 || focus == m_s.m_window.btnClose) {
+            m_focus = focus;
+            m_s.m_window.lstFilesToSend->setFocus(Qt::OtherFocusReason);
+        }
+        enable(false);
+    }
+    ~Working()
+    {
+        m_s.m_working = false;
+        enable(true);
+        if (m_focus && m_s.m_window.focusWidget() == m_s.m_window.lstFilesToSend)
+            m_focus->setFocus(Qt::OtherFocusReason);
+        if (m_s.m_closeRequested) {
+            m_s.m_closeRequested = false;
+            SetNormalCursor();
+            m_s.m_window.close();
+        }
+    }
+
+private:
+    void enable(bool on)
+    {
+        m_s.m_window.btnSend[0]->setEnabled(on);
+        m_s.m_window.command1->setEnabled(on);
+        m_s.m_window.btnClose->setEnabled(on);
+    }
+    FtpUploadSession& m_s;
+    QPointer<QWidget> m_focus;
+};
+
+FtpUploadSession::FtpUploadSession(frmUpload& window, const FtpSessionSettings& settings)
+    : m_window(window), m_ftp(new FtpClient(this))
+{
+    m_ftp->setPort(settings.port);
+    m_ftp->setTimeouts(settings.connectSeconds, settings.replySeconds, settings.stallSeconds);
+    connect(m_ftp, &FtpClient::Connect, this, [this] { FTPStatus(QStringLiteral("Connected")); });
+    connect(m_ftp, &FtpClient::Disconnect, this, [this] { FTPStatus(QStringLiteral("Disconnected")); });
+    connect(m_ftp, &FtpClient::Progress, this,
+            [this](qint64, qint64, int percent) { m_window.pbProgress->setValue(qBound(0, percent, 100)); });
+    m_window.installEventFilter(this);
+}
+
+FtpUploadSession::~FtpUploadSession()
+{
+    m_window.removeEventFilter(this);
+}
+
+bool FtpUploadSession::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_window && event->type() == QEvent::Close && m_working) {
+        // The work stops first; Working closes the window once its handler has ended.
+        m_closeRequested = true;
+        m_ftp->cancel();
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FtpUploadSession::FTPStatus(const QString& sStatus)
+{
+    m_window.lblftpstatus->setText(sStatus);
+    m_window.lblftpstatus->adjustSize();
+}
+
+QString FtpUploadSession::reason() const
+{
+    const QString text = m_ftp->LastErrorText();
+    return text.isEmpty() ? QStringLiteral("error %1").arg(m_ftp->LastError()) : text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log-in and folders
+
+bool FtpUploadSession::ConnectToHost()
+{
+    SetBusyCursor();
+    m_ftp->setHostName(m_window.cmbHost->currentText());
+    m_ftp->setLoginName(m_window.txtLoginAs->text());
+    m_ftp->setLoginPassword(m_window.txtPassword->text());
+    m_ftp->setLastError(0);
+    m_ftp->setOperation(FtpClient::OpConnect);
+    // The log-in ends within the client's time-outs; events run meanwhile.
+    m_ftp->waitForIdle();
+    const bool ok = m_ftp->LastError() <= 0 && m_ftp->IsConnected();
+    SetNormalCursor();
+    if (!ok) {
+        if (!stopping())
+            MsgBox(QStringLiteral("Couldn't log in.  Please check that the Login and Password are correct."),
+                   Mb::OkOnly + Mb::Information, kTitle);
+        m_ftp->setLastError(0);
+    }
+    return ok;
+}
+
+bool FtpUploadSession::openConnection()
+{
+    if (!m_ftp->IsConnected()) {
+        FTPStatus(QStringLiteral("Connecting..."));
+        if (!ConnectToHost())
+            return false;
+        m_folderPending = true;
+    }
+    if (!m_folderPending)
+        return true;
+
+    const QString folder = m_window.txtRemoteDirectory->text();
+    bool changed = true;
+    if (!folder.isEmpty()) {
+        FTPStatus(QStringLiteral("Changing Directory..."));
+        m_ftp->setLastError(0);
+        changed = m_ftp->ChangeDirectory(folder) && m_ftp->LastError() <= 0;
+        if (!changed && !stopping())
+            MsgBox(QStringLiteral("Could not change to ") + folder, Mb::OkOnly, kTitle);
+    }
+    gRemoteBaseDir = m_ftp->RemoteDirectory();
+    if (!gRemoteBaseDir.startsWith(u'/'))
+        gRemoteBaseDir.prepend(u'/');
+    m_window.lblRemoteDir->setText(gRemoteBaseDir);
+    // After a failed change the next Send or Check tries the folder again.
+    if (changed)
+        m_folderPending = false;
+    return changed;
+}
+
+bool FtpUploadSession::returnToBase()
+{
+    if (gRemoteBaseDir.isEmpty() || m_ftp->RemoteDirectory() == gRemoteBaseDir)
+        return true;
+    m_ftp->setLastError(0);
+    return m_ftp->ChangeDirectory(gRemoteBaseDir) && m_ftp->LastError() <= 0;
+}
+
+bool FtpUploadSession::ValidateUploadInput()
+{
+    if (m_window.cmbHost->currentText().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter a host name for the page to be sent to"), Mb::OkOnly + Mb::Exclamation,
+               QStringLiteral("No Host Name"));
+        m_window.cmbHost->setFocus();
+        return false;
+    }
+    const QString login = m_window.txtLoginAs->text();
+    if (login.isEmpty()) {
+        MsgBox(QStringLiteral("Please enter a login name on the host site"), Mb::OkOnly + Mb::Exclamation,
+               QStringLiteral("No Login Name"));
+        m_window.txtLoginAs->setFocus();
+        return false;
+    }
+    if (m_window.txtPassword->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter a password for '") + login + QStringLiteral("'"),
+               Mb::OkOnly + Mb::Exclamation, QStringLiteral("No Login Name"));
+        m_window.txtPassword->setFocus();
+        return false;
+    }
+    if (m_window.rowCount() == 0) {
+        MsgBox(QStringLiteral("No files to send"), Mb::OkOnly + Mb::Exclamation, QStringLiteral("No Files"));
+        return false;
+    }
+    return true;
+}
+
+bool FtpUploadSession::MakeRemoteDirectories()
+{
+    QSet<QString> done;
+    for (const UploadRow& row : m_window.uploadRows()) {
+        if (stopping())
+            return false;
+        // A file that is not there is not sent, so it needs no folder.
+        if (!row.exists || row.remoteFolder.isEmpty())
+            continue;
+        // The folder in the letter case its files are sent with.
+        const QString folder = applyCase(row.remoteFolder).replace(u'\\', u'/');
+        if (folder.isEmpty() || done.contains(folder))
+            continue;
+        done.insert(folder);
+        m_ftp->setRemoteDirectory(folder);
+        if (folder.contains(u'/') || folder.contains(u'\\')) {
+            MsgBox(QStringLiteral("Kinetra cannot support the creation of subdirectories below the current directory.")
+                       + kCrLf + kCrLf + QStringLiteral("Please create those directories manually."),
+                   Mb::OkOnly, kTitle);
+            continue;
+        }
+        m_ftp->setLastError(0);
+        m_ftp->setOperation(FtpClient::OpMakeDirectory);
+        if (m_ftp->LastError() > 0) {
+            if (!stopping())
+                MsgBox(QStringLiteral("Unable to create directory ") + folder, Mb::OkOnly + Mb::Exclamation, kTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remote names and transfer mode
+
+void FtpUploadSession::SetTransferMode(FtpClient& ftp, const QString& extension)
+{
+    static const QStringList textTypes{QStringLiteral("html"), QStringLiteral("htm"), QStringLiteral("txt"),
+                                       QStringLiteral("doc"), QStringLiteral("shtml")};
+    if (textTypes.contains(extension.toLower())) {
+        if (ftp.Tag() != QLatin1String("A")) {
+            ftp.setBinary(false);
+            ftp.setTag(QStringLiteral("A"));
+        }
+    } else if (ftp.Tag() == QLatin1String("A")) {
+        ftp.setBinary(true);
+        ftp.setTag(QStringLiteral("I"));
+    }
+}
+
+QString FtpUploadSession::applyCase(const QString& text) const
+{
+    if (m_window.rbCase[1]->isChecked())
+        return text.toUpper();
+    if (m_window.rbCase[2]->isChecked())
+        return text.toLower();
+    return text;
+}
+
+QString FtpUploadSession::SetRemoteFile(QString sLocalFile, QString sRelDir) const
+{
+    sLocalFile = applyCase(sLocalFile);
+    sRelDir = applyCase(sRelDir);
+    if (m_window.chkAddHTML->isChecked())
+        sLocalFile = StripExtension(sLocalFile) + QStringLiteral(".html");
+    const QString name = GetFileName(sLocalFile);
+    if (sRelDir.isEmpty())
+        return name;
+    return sRelDir.endsWith(u'\\') ? sRelDir + name : sRelDir + u'\\' + name;
+}
+
+QString FtpUploadSession::remoteNameOf(const UploadRow& row) const
+{
+    return SetRemoteFile(TrimBlanks(row.localPath), row.remoteFolder).replace(u'\\', u'/');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Send
+
+void FtpUploadSession::send()
+{
+    if (m_working)
+        return;
+    Working working(*this);
+    if (!ValidateUploadInput())
+        return;
+    if (!openConnection())
+        return;
+    if (m_window.chkMakeDirs->isChecked()) {
+        FTPStatus(QStringLiteral("Creating Remote Directories"));
+        const bool made = MakeRemoteDirectories();
+        m_window.chkMakeDirs->setChecked(false);
+        if (!made)
+            return;
+    }
+    const QStringList notSent = SendFileList();
+    if (stopping())
+        return;
+    if (notSent.isEmpty()) {
+        MsgBox(QStringLiteral("Finished uploading files."), Mb::OkOnly, kTitle);
+    } else {
+        QStringList shown = notSent.mid(0, kListedFiles);
+        if (notSent.size() > kListedFiles)
+            shown << QStringLiteral("... and %1 more.").arg(notSent.size() - kListedFiles);
+        MsgBox(QStringLiteral("These files were not sent:") + kCrLf + kCrLf + shown.join(kCrLf),
+               Mb::OkOnly + Mb::Exclamation, kTitle);
+    }
+    SetNormalCursor();
+}
+
+QStringList FtpUploadSession::SendFileList()
+{
+    QStringList notSent;
+    m_window.pbProgress->setValue(0);
+    m_window.pbProgress->setVisible(true);
+
+    QString lost;   // why the connection ended, once it has
+    for (const UploadRow& row : m_window.uploadRows()) {
+        if (stopping())
+            break;
+        const QString localPath = TrimBlanks(row.localPath);
+        if (!row.exists) {
+            notSent << notSentLine(localPath, QStringLiteral("the file does not exist"));
+            continue;
+        }
+        if (!m_ftp->IsConnected()) {
+            notSent << notSentLine(localPath, lost.isEmpty() ? QStringLiteral("not connected") : lost);
+            continue;
+        }
+
+        SetTransferMode(*m_ftp, GetExtension(localPath));
+        QString remote = SetRemoteFile(localPath, row.remoteFolder);
+        if (m_window.chkTranslateSlashes->isChecked())
+            remote.replace(u'\\', u'/');
+
+        // A row whose path begins with three blanks is sent from the folder the last row left.
+        if (!row.localPath.startsWith(QLatin1String("   "))) {
+            if (!returnToBase()) {
+                notSent << notSentLine(localPath, QStringLiteral("could not change to ") + gRemoteBaseDir + QStringLiteral(": ")
+                                                      + reason());
+                if (!m_ftp->IsConnected())
+                    lost = reason();
+                continue;
+            }
+            // Without slash translation the file goes into its folder by a change of folder.
+            const qsizetype cut = remote.lastIndexOf(u'\\');
+            if (cut >= 0) {
+                const QString folder = remote.left(cut);
+                if (!folder.isEmpty()
+                    && FtpClient::resolvePath(m_ftp->RemoteDirectory(), folder) != m_ftp->RemoteDirectory()) {
+                    m_ftp->setLastError(0);
+                    if (!m_ftp->ChangeDirectory(folder) || m_ftp->LastError() > 0) {
+                        notSent << notSentLine(localPath, QStringLiteral("could not change to ") + folder
+                                                              + QStringLiteral(": ") + reason());
+                        if (!m_ftp->IsConnected())
+                            lost = reason();
+                        continue;
+                    }
+                }
+                remote = remote.mid(cut + 1);
+            }
+        }
+
+        m_window.lblRemoteDir->setText(m_ftp->RemoteDirectory());
+        m_ftp->setLocalFile(localPath);
+        m_ftp->setRemoteFile(remote);
+        FTPStatus(QStringLiteral("Putting ") + remote);
+        m_window.lblRemoteDir->setText(m_ftp->RemoteDirectory());
+
+        SetBusyCursor();
+        m_ftp->setLastError(0);
+        m_ftp->setOperation(FtpClient::OpPutFile);
+        SetNormalCursor();
+        if (m_ftp->LastError() > 0 && !stopping()) {
+            notSent << notSentLine(localPath, reason());
+            if (!m_ftp->IsConnected())
+                lost = reason();
+        }
+    }
+
+    m_window.pbProgress->setVisible(false);
+    m_window.pbProgress->setValue(0);
+    FTPStatus(m_ftp->IsConnected() ? QString() : QStringLiteral("Disconnected"));
+    return notSent;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Check and Close
+
+void FtpUploadSession::check()
+{
+    if (m_working)
+        return;
+    Working working(*this);
+    bool missing = false;
+    m_ftp->setLastError(0);
+    if (!openConnection())
+        return;
+    for (const UploadRow& row : m_window.uploadRows()) {
+        if (stopping())
+            return;
+        // A file that is not on this computer was not sent either.
+        if (!row.exists)
+            continue;
+        const QString remote = remoteNameOf(row);
+        if (!returnToBase()) {
+            if (!stopping())
+                MsgBox(QStringLiteral("Could not change to ") + gRemoteBaseDir, Mb::OkOnly, kTitle);
+            return;
+        }
+        m_ftp->setLastError(0);
+        m_ftp->setRemoteFile(remote);
+        m_ftp->setOperation(FtpClient::OpQueryFile);
+        if (stopping())
+            return;
+        if (m_ftp->LastError() <= 0) {
+            m_ftp->setOperation(FtpClient::OpAfterQuery);
+        } else if (!m_ftp->IsConnected()) {
+            // Nothing more can be asked: not a missing file, the connection is gone.
+            MsgBox(QStringLiteral("Could not check the files: ") + reason(), Mb::OkOnly + Mb::Exclamation, kTitle);
+            return;
+        } else {
+            MsgBox(QStringLiteral("The file ") + remote + QStringLiteral(" was not found."), Mb::OkOnly, kTitle);
+            missing = true;
+        }
+    }
+    if (!missing)
+        MsgBox(QStringLiteral("All the required files were found."), Mb::OkOnly, kTitle);
+}
+
+void FtpUploadSession::disconnect()
+{
+    if (m_working)
+        return;
+    if (m_ftp->IsConnected())
+        m_ftp->setOperation(FtpClient::OpDisconnect);
+}
+
+void installFtpSession(const FtpSessionSettings& settings)
+{
+    uploadSessionFactory() = [settings](frmUpload& window) -> std::unique_ptr<UploadSession> {
+        return std::make_unique<FtpUploadSession>(window, settings);
+    };
+}

@@ -1,0 +1,479 @@
+// The upload window's Send, Check and Close against a real FTP server on the loopback interface.
+#include "testmain.h"
+#include "ftptestserver.h"
+
+#include "foundation/globals.h"
+#include "project/hooks.h"
+#include "project/model.h"
+#include "upload/frmupload.h"
+#include "upload/ftpclient.h"
+#include "upload/uploadsession_ftp.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace {
+
+ScriptedMessages* messages() { return static_cast<ScriptedMessages*>(services().messages.get()); }
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MessageCall& c : messages()->calls)
+        texts << c.text;
+    return texts;
+}
+
+const qint64 kBigSize = qint64(512) << 20;
+const QString kFinished = QStringLiteral("Finished uploading files.");
+const QString kAllFound = QStringLiteral("All the required files were found.");
+const QString kNotSent = QStringLiteral("These files were not sent:\r\n\r\n");
+const QString kLogInFailed = QStringLiteral("Couldn't log in.  Please check that the Login and Password are correct.");
+const QString kSubfolders = QStringLiteral("Kinetra cannot support the creation of subdirectories below the current "
+                                           "directory.\r\n\r\nPlease create those directories manually.");
+
+} // namespace
+
+class TestUploadSession : public QObject {
+    Q_OBJECT
+
+    FtpTestServer* server = nullptr;
+    QTemporaryDir local;
+    QByteArray page = "<html>\r\n<p>page</p>\r\n</html>\r\n";
+
+    QString at(const QString& relative) const { return local.path() + u'/' + relative; }
+
+    void writeLocal(const QString& relative, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(at(relative)).path());
+        QFile f(at(relative));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+
+    // An opened window with the given rows ("path|folder", paths below the local fixture) and
+    // the server fields filled in.
+    std::unique_ptr<frmUpload> openWindow(const QStringList& rows, const QString& directory = QString(),
+                                          const QString& user = QStringLiteral("writer"),
+                                          const QString& password = QStringLiteral("wpass"))
+    {
+        auto w = std::make_unique<frmUpload>();
+        w->lstFilesToSend->clear();
+        for (const QString& row : rows)
+            w->AddUploadFile(at(row.section(u'|', 0, 0)), row.section(u'|', 1));
+        w->cmbHost->setEditText(QStringLiteral("127.0.0.1"));
+        w->txtRemoteDirectory->setText(directory);
+        w->txtLoginAs->setText(user);
+        w->txtPassword->setText(password);
+        w->show();
+        return w;
+    }
+
+    static FtpUploadSession& session(const frmUpload& w) { return *static_cast<FtpUploadSession*>(w.session()); }
+    static void send(frmUpload& w) { QTest::mouseClick(w.btnSend[0], Qt::LeftButton); }
+    static void check(frmUpload& w) { QTest::mouseClick(w.command1, Qt::LeftButton); }
+
+    void makeOnServer(const QString& folder) { QVERIFY(QDir(server->root()).mkpath(folder)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(local.isValid());
+        G().gSettingsFile = testHome() + QStringLiteral("/kinetra.ini");
+        hooks().projectPath = [] { return QString(); };
+        writeLocal(QStringLiteral("site/index.htm"), page);
+        writeLocal(QStringLiteral("site/page.htm"), page);
+        writeLocal(QStringLiteral("site/pic.gif"), QByteArray("GIF89a\r\n\x00\x01", 10));
+        writeLocal(QStringLiteral("site/images/a.gif"), "GIF a");
+        writeLocal(QStringLiteral("site/images/b.jpg"), "JPEG b");
+        writeLocal(QStringLiteral("site/image/c.gif"), "GIF c");
+        writeLocal(QStringLiteral("site/Pics/small/d.gif"), "GIF d");
+        writeLocal(QStringLiteral("site/Pics/e.gif"), "GIF e");
+        QFile big(at(QStringLiteral("big.bin")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        // Large enough that the transfer is still under way when the test interrupts it.
+        QVERIFY(big.resize(kBigSize));
+    }
+
+    void init()
+    {
+        resetProjectState();
+        messages()->calls.clear();
+        messages()->answers.clear();
+        server = new FtpTestServer;
+        QVERIFY2(server->start(), qPrintable(server->error()));
+        installFtpSession({server->port(), 2, 2, 2});
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed()) {
+            qDebug().noquote() << server->logLines().join('\n');
+            qDebug().noquote() << shownTexts().join(QStringLiteral("\n---\n"));
+        }
+        uploadSessionFactory() = nullptr;
+        delete server;
+        server = nullptr;
+    }
+
+    void inputChecks_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no host") << "" << "writer" << "wpass" << true
+                                 << "Please enter a host name for the page to be sent to" << "No Host Name";
+        QTest::newRow("no login") << "127.0.0.1" << "" << "wpass" << true
+                                  << "Please enter a login name on the host site" << "No Login Name";
+        QTest::newRow("no password") << "127.0.0.1" << " writer" << "" << true
+                                     << "Please enter a password for ' writer'" << "No Login Name";
+        QTest::newRow("no rows") << "127.0.0.1" << "writer" << "wpass" << false << "No files to send" << "No Files";
+    }
+    void inputChecks()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, rows);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        auto w = openWindow(rows ? QStringList{QStringLiteral("site/pic.gif|")} : QStringList(), QString(), login, password);
+        w->cmbHost->setEditText(host);
+        send(*w);
+        QCOMPARE(messages()->calls.size(), 1);
+        QCOMPARE(messages()->calls[0].text, text);
+        QCOMPARE(messages()->calls[0].title, title);
+        QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+        QVERIFY(server->commands().isEmpty());
+    }
+
+    // A refused log-in: its message alone, for Send and for Check; nothing is sent and the
+    // password is shown nowhere.
+    void logInRefused()
+    {
+        auto w = openWindow({QStringLiteral("site/pic.gif|")}, QString(), QStringLiteral("writer"), QStringLiteral("secret9"));
+        send(*w);
+        check(*w);
+        QCOMPARE(shownTexts(), (QStringList{kLogInFailed, kLogInFailed}));
+        QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Information);
+        QCOMPARE(messages()->calls[0].title, QStringLiteral("Kinetra"));
+        QVERIFY(!session(*w).ftp().IsConnected());
+        QCOMPARE(session(*w).ftp().LastError(), 0);
+        QVERIFY(server->commands(QStringLiteral("STOR")).isEmpty());
+        QVERIFY(!server->logLines().join(' ').contains(QStringLiteral("secret9")));
+        QVERIFY(!w->lblftpstatus->text().contains(QStringLiteral("secret9")));
+        QVERIFY(w->btnSend[0]->isEnabled() && w->command1->isEnabled() && w->btnClose->isEnabled());
+    }
+
+    void directory_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("empty: the log-in folder") << "" << "/";
+        QTest::newRow("relative") << "site" << "/site";
+        QTest::newRow("absolute") << "/site/www" << "/site/www";
+    }
+    void directory()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, base);
+        makeOnServer(QStringLiteral("site/www"));
+        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/images/a.gif|images")}, directory);
+        w->btnSend[0]->setFocus();
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{kFinished});
+        // The focus went nowhere near the host box while the buttons were disabled.
+        QCOMPARE(w->focusWidget(), w->btnSend[0]);
+        QCOMPARE(session(*w).remoteBaseDir(), base);
+        QCOMPARE(w->lblRemoteDir->text(), base);
+        QCOMPARE(server->fileOnServer(base + QStringLiteral("/pic.gif")), QByteArray("GIF89a\r\n\x00\x01", 10));
+        QCOMPARE(server->fileOnServer(base + QStringLiteral("/images/a.gif")), QByteArray("GIF a"));
+        QVERIFY(w->lblftpstatus->text().isEmpty());
+        QVERIFY(!w->pbProgress->isVisible());
+        QVERIFY(!w->chkMakeDirs->isChecked());
+    }
+
+    // A folder that cannot be changed to: its message, nothing sent, the connection kept; the next
+    // Send tries the folder again and sends into it.
+    void missingDirectoryTriedAgain()
+    {
+        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/images/a.gif|images")},
+                            QStringLiteral("later"));
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Could not change to later")});
+        QCOMPARE(messages()->calls[0].style, Mb::OkOnly);
+        QVERIFY(session(*w).ftp().IsConnected());
+        QVERIFY(server->commands(QStringLiteral("STOR")).isEmpty());
+        QVERIFY(server->commands(QStringLiteral("MKD")).isEmpty());
+
+        makeOnServer(QStringLiteral("later"));
+        send(*w);
+        QCOMPARE(shownTexts().last(), kFinished);
+        QCOMPARE(session(*w).remoteBaseDir(), QStringLiteral("/later"));
+        QVERIFY(server->existsOnServer(QStringLiteral("later/pic.gif")));
+        QVERIFY(server->existsOnServer(QStringLiteral("later/images/a.gif")));
+        QCOMPARE(server->commands(QStringLiteral("USER")).size(), 1);
+    }
+
+    // Folders are made once, by exact name; a folder below another is left to the user; a second
+    // Send in the same opening logs in no more, makes no folder and sends every row again.
+    void foldersMadeOnceAndSecondSend()
+    {
+        makeOnServer(QStringLiteral("Pics/small"));
+        auto w = openWindow({QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/image/c.gif|image"),
+                             QStringLiteral("site/images/b.jpg|images"), QStringLiteral("site/Pics/small/d.gif|Pics\\small"),
+                             QStringLiteral("site/pic.gif|")});
+        send(*w);
+        QCOMPARE(shownTexts(), (QStringList{kSubfolders, kFinished}));
+        QCOMPARE(server->commands(QStringLiteral("MKD")), (QStringList{"MKD /images", "MKD /image"}));
+        for (const char* path : {"images/a.gif", "image/c.gif", "images/b.jpg", "Pics/small/d.gif", "pic.gif"})
+            QVERIFY2(server->existsOnServer(QString::fromLatin1(path)), path);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 5);
+
+        send(*w);
+        QCOMPARE(shownTexts(), (QStringList{kSubfolders, kFinished, kFinished}));
+        QCOMPARE(server->commands(QStringLiteral("MKD")).size(), 2);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 10);
+        QCOMPARE(server->commands(QStringLiteral("USER")).size(), 1);
+        QCOMPARE(server->connections(), 1);
+    }
+
+    // A folder that is there already cannot be made: the first Send stops, the second sends.
+    void existingFolder()
+    {
+        makeOnServer(QStringLiteral("images"));
+        auto w = openWindow({QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/pic.gif|")});
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to create directory images")});
+        QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+        QVERIFY(server->commands(QStringLiteral("STOR")).isEmpty());
+        send(*w);
+        QCOMPARE(shownTexts().last(), kFinished);
+        QVERIFY(server->existsOnServer(QStringLiteral("images/a.gif")));
+        QCOMPARE(server->commands(QStringLiteral("MKD")).size(), 1);
+    }
+
+    // Case and ".html" options, and slash translation: the names on the server, made folders
+    // included, and Check asks for the same names.
+    void remoteNames_data()
+    {
+        QTest::addColumn<int>("caseOption");
+        QTest::addColumn<bool>("addHtml");
+        QTest::addColumn<bool>("translate");
+        QTest::addColumn<QStringList>("onServer");
+        QTest::newRow("preserve") << 0 << false << true << QStringList{"Pics/e.gif", "index.htm"};
+        QTest::newRow("upper") << 1 << false << true << QStringList{"PICS/E.GIF", "INDEX.HTM"};
+        QTest::newRow("lower") << 2 << false << true << QStringList{"pics/e.gif", "index.htm"};
+        QTest::newRow(".html") << 0 << true << true << QStringList{"Pics/e.html", "index.html"};
+        QTest::newRow("upper .html") << 1 << true << true << QStringList{"PICS/E.html", "INDEX.html"};
+        QTest::newRow("no translation") << 0 << false << false << QStringList{"Pics/e.gif", "index.htm"};
+    }
+    void remoteNames()
+    {
+        QFETCH(int, caseOption);
+        QFETCH(bool, addHtml);
+        QFETCH(bool, translate);
+        QFETCH(QStringList, onServer);
+        makeOnServer(QStringLiteral("site"));
+        auto w = openWindow({QStringLiteral("site/Pics/e.gif|Pics"), QStringLiteral("site/index.htm|")},
+                            QStringLiteral("site"));
+        w->rbCase[caseOption]->setChecked(true);
+        w->chkAddHTML->setChecked(addHtml);
+        w->chkTranslateSlashes->setChecked(translate);
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{kFinished});
+        for (const QString& path : onServer)
+            QVERIFY2(server->existsOnServer(QStringLiteral("site/") + path), qPrintable(path));
+        QCOMPARE(QDir(server->root() + QStringLiteral("/site")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+        check(*w);
+        QCOMPARE(shownTexts(), (QStringList{kFinished, kAllFound}));
+    }
+
+    // Text mode for pages, binary for the rest; the mode goes to the server only when it changes.
+    void transferModes_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("page, picture, page")
+            << QStringList{"site/index.htm|", "site/pic.gif|", "site/page.htm|"} << QStringList{"TYPE A", "TYPE I", "TYPE A"};
+        QTest::newRow("pictures only") << QStringList{"site/pic.gif|", "site/images/b.jpg|"} << QStringList{"TYPE I"};
+    }
+    void transferModes()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, types);
+        auto w = openWindow(rows);
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{kFinished});
+        QCOMPARE(server->commands(QStringLiteral("TYPE")), types);
+        // Pages arrive with the server's line ends, pictures unchanged.
+        if (rows.contains(QStringLiteral("site/index.htm|")))
+            QCOMPARE(server->fileOnServer(QStringLiteral("index.htm")), QByteArray(page).replace("\r\n", "\n"));
+        QCOMPARE(server->fileOnServer(QStringLiteral("pic.gif")), QByteArray("GIF89a\r\n\x00\x01", 10));
+    }
+
+    // What was not sent is listed, and the finish message is kept for a Send that sent everything:
+    // a missing local file, a remote name in a refused form, a put the server refuses.
+    void filesNotSentReported()
+    {
+        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/gone.gif|"),
+                             QStringLiteral("site/image/c.gif|file:\\\\\\elsewhere")});
+        send(*w);
+        QCOMPARE(shownTexts(), (QStringList{kSubfolders,
+                                            kNotSent + at(QStringLiteral("site/gone.gif")) + " - the file does not exist\r\n"
+                                                + at(QStringLiteral("site/image/c.gif"))
+                                                + " - Refused remote name file:///elsewhere/c.gif"}));
+        QCOMPARE(messages()->calls[1].style, Mb::OkOnly + Mb::Exclamation);
+        QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
+    }
+    void failedPutReported()
+    {
+        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/index.htm|")}, QString(),
+                            QStringLiteral("reader"), QStringLiteral("rpass"));
+        send(*w);
+        QCOMPARE(messages()->calls.size(), 1);
+        const QString text = messages()->calls[0].text;
+        QVERIFY2(text.startsWith(kNotSent), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("\r\n")), 3);
+        QVERIFY(text.contains(at(QStringLiteral("site/pic.gif")) + QStringLiteral(" - ")));
+        QVERIFY(text.contains(at(QStringLiteral("site/index.htm")) + QStringLiteral(" - ")));
+        QVERIFY(!server->existsOnServer(QStringLiteral("pic.gif")));
+        QVERIFY(session(*w).ftp().IsConnected());
+    }
+
+    // Check: all there, then one missing; a Check that logs in changes to the Directory box's
+    // folder, and every query starts from the base folder even where Send left another one.
+    void checkFiles()
+    {
+        makeOnServer(QStringLiteral("site"));
+        const QStringList rows{QStringLiteral("site/pic.gif|"), QStringLiteral("site/gone.gif|"),
+                               QStringLiteral("site/images/a.gif|images")};
+        {
+            auto w = openWindow(rows, QStringLiteral("site"));
+            w->chkTranslateSlashes->setChecked(false);
+            send(*w);
+            // Without translation the last file went into its folder by a change of folder.
+            QCOMPARE(session(*w).ftp().RemoteDirectory(), QStringLiteral("/site/images"));
+            check(*w);
+            QCOMPARE(shownTexts().last(), kAllFound);
+        }
+        QVERIFY(QFile::remove(server->root() + QStringLiteral("/site/images/a.gif")));
+        messages()->calls.clear();
+        auto w = openWindow(rows, QStringLiteral("site"));
+        check(*w);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("The file images/a.gif was not found.")});
+        QCOMPARE(messages()->calls[0].style, Mb::OkOnly);
+        QCOMPARE(session(*w).remoteBaseDir(), QStringLiteral("/site"));
+        QVERIFY(server->commands(QStringLiteral("STOR")).size() == 2);
+    }
+
+    void closeSendsQuit()
+    {
+        {
+            auto w = openWindow({QStringLiteral("site/pic.gif|")});
+            QTest::mouseClick(w->btnClose, Qt::LeftButton);
+            QVERIFY(!w->isVisible());
+        }
+        QVERIFY(server->commands().isEmpty());
+
+        auto w = openWindow({QStringLiteral("site/pic.gif|")});
+        send(*w);
+        QVERIFY(server->commands(QStringLiteral("QUIT")).isEmpty());
+        QTest::mouseClick(w->btnClose, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(server->commands().last(), QStringLiteral("QUIT"));
+        QCOMPARE(w->lblftpstatus->text(), QStringLiteral("Disconnected"));
+    }
+
+    // The server hangs or dies in the middle of a put: the window gets its buttons back within
+    // the time-outs, reports the files not sent, and the next Send logs in again.
+    void serverStopsDuringTransfer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("server hangs") << "pause";
+        QTest::newRow("server dies") << "kill";
+    }
+    void serverStopsDuringTransfer()
+    {
+        QFETCH(QString, how);
+        auto w = openWindow({QStringLiteral("big.bin|"), QStringLiteral("site/pic.gif|")});
+        bool stopped = false;
+        bool buttonsOff = false;
+        bool progressShown = false;
+        connect(&session(*w).ftp(), &FtpClient::Progress, this, [&](qint64, qint64, int percent) {
+            if (stopped || percent < 1)
+                return;
+            stopped = true;
+            buttonsOff = !w->btnSend[0]->isEnabled() && !w->command1->isEnabled() && !w->btnClose->isEnabled();
+            progressShown = w->pbProgress->isVisible() && w->pbProgress->value() >= 1;
+            how == QLatin1String("pause") ? server->pause() : server->kill();
+        });
+        QElapsedTimer t;
+        t.start();
+        send(*w);
+        QVERIFY(stopped);
+        QVERIFY(buttonsOff);
+        QVERIFY(progressShown);
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+
+        QCOMPARE(messages()->calls.size(), 1);
+        const QString text = messages()->calls[0].text;
+        QVERIFY2(text.startsWith(kNotSent + at(QStringLiteral("big.bin")) + QStringLiteral(" - ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\r\n") + at(QStringLiteral("site/pic.gif")) + QStringLiteral(" - ")),
+                 qPrintable(text));
+        QVERIFY(!session(*w).ftp().IsConnected());
+        QCOMPARE(w->lblftpstatus->text(), QStringLiteral("Disconnected"));
+        QVERIFY(!w->pbProgress->isVisible());
+        QVERIFY(w->btnSend[0]->isEnabled() && w->command1->isEnabled() && w->btnClose->isEnabled());
+
+        messages()->calls.clear();
+        if (how == QLatin1String("pause")) {
+            server->resume();
+            delete w->lstFilesToSend->takeItem(0);
+            send(*w);
+            QCOMPARE(shownTexts(), QStringList{kFinished});
+            QCOMPARE(server->commands(QStringLiteral("USER")).size(), 2);
+            QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
+        } else {
+            send(*w);
+            QCOMPARE(shownTexts(), QStringList{kLogInFailed});
+        }
+    }
+
+    // Closing the window from its title bar during a transfer stops the transfer; the window
+    // closes once it has stopped, with no message and no further put.
+    void closeBoxDuringTransfer()
+    {
+        auto w = openWindow({QStringLiteral("big.bin|"), QStringLiteral("site/pic.gif|")});
+        bool stillOpen = false;
+        bool closed = false;
+        connect(&session(*w).ftp(), &FtpClient::Progress, this, [&](qint64, qint64, int percent) {
+            if (closed || percent < 1)
+                return;
+            closed = true;
+            w->close();
+            stillOpen = w->isVisible();
+        });
+        QElapsedTimer t;
+        t.start();
+        send(*w);
+        QVERIFY(closed);
+        QVERIFY(stillOpen);
+        QVERIFY(!w->isVisible());
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!session(*w).isWorking());
+        QVERIFY(messages()->calls.isEmpty());
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
+        QVERIFY(server->fileOnServer(QStringLiteral("big.bin")).size() < kBigSize);
+    }
+};
+
+KINETRA_TEST_MAIN(TestUploadSession)
+#include "tst_uploadsession.moc"
