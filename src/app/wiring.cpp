@@ -15,6 +15,7 @@
 #include "output/windowfields.h"
 #include "project/hooks.h"
 #include "upload/frmupload.h"
+#include "upload/uploadsession_ftp.h"
 
 void installAreas()
 {
@@ -25,6 +26,7 @@ void installAreas()
     installAppletBuild();
     installLinkChecker();
     installUploadWindow();
+    installFtpSession();
     installFileManager();
     installImageConverter();
 }

@@ -18,6 +18,9 @@
 #include "project/hooks.h"
 #include "project/model.h"
 #include "upload/frmupload.h"
+#include "upload/uploadsession_ftp.h"
+
+#include "../upload/ftptestserver.h"
 
 #include <Magick++.h>
 #include <QApplication>
@@ -436,7 +439,7 @@ private slots:
         QStringList rows;
         QTimer::singleShot(0, this, [&rows] {
             auto* upload = qobject_cast<frmUpload*>(QApplication::activeModalWidget());
-            if (!upload)
+            if (!upload || !dynamic_cast<FtpUploadSession*>(upload->session()))
                 return;
             for (const UploadRow& row : upload->uploadRows())
                 rows << row.localPath + QLatin1Char('|') + row.remoteFolder + QLatin1Char('|') +
@@ -450,6 +453,37 @@ private slots:
                                     pic(QStringLiteral("back.jpg")) + QStringLiteral("|pics|here"),
                                     path(QStringLiteral("zel.class")) + QStringLiteral("||here"),
                                     path(QStringLiteral("info.class")) + QStringLiteral("||here")}));
+    }
+
+    // The upload window sends the project's files to a server and finds them there.
+    void uploadSendsAndChecks()
+    {
+        projectWithFrames();
+        FtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        installFtpSession({server.port(), 5, 5, 5});
+        s.messages->calls.clear();
+        bool shown = false;
+        QTimer::singleShot(0, this, [&shown] {
+            auto* upload = qobject_cast<frmUpload*>(QApplication::activeModalWidget());
+            if (!upload)
+                return;
+            shown = true;
+            upload->cmbHost->setEditText(QStringLiteral("127.0.0.1"));
+            upload->txtLoginAs->setText(QStringLiteral("writer"));
+            upload->txtPassword->setText(QStringLiteral("wpass"));
+            upload->btnSend[0]->click();
+            upload->command1->click();
+            upload->btnClose->click();
+        });
+        click(w->cmdUpload);
+        QVERIFY(shown);
+        QCOMPARE(messages(), (QStringList{QStringLiteral("Finished uploading files."),
+                                          QStringLiteral("All the required files were found.")}));
+        for (const QString& name : {QStringLiteral("pics/a.gif"), QStringLiteral("pics/c.gif"),
+                                    QStringLiteral("pics/b.jpg"), QStringLiteral("zel.class"),
+                                    QStringLiteral("info.class")})
+            QCOMPARE(server.fileOnServer(name), readFile(JoinPath(work->path(), name)));
     }
 
     // Every text of the windows a user meets on the road can be read whole.
