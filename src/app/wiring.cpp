@@ -15,7 +15,6 @@
 #include "output/windowfields.h"
 #include "project/hooks.h"
 #include "upload/frmupload.h"
-#include "upload/uploadsession_ftp.h"
 
 void installAreas()
 {
@@ -26,7 +25,6 @@ void installAreas()
     installAppletBuild();
     installLinkChecker();
     installUploadWindow();
-    installFtpSession();
     installFileManager();
     installImageConverter();
 }
