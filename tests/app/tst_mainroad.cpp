@@ -275,6 +275,10 @@ private slots:
         w->tabMain->setCurrentIndex(2);
         w->txtWidth->setText(QStringLiteral("120"));
         w->txtRepeat->setText(QStringLiteral("3"));
+        w->cmbCenter->setCurrentIndex(1);
+        w->tabMain->setCurrentIndex(3);
+        w->txtOptions[2]->setText(QStringLiteral("classes"));
+        w->tabMain->setCurrentIndex(2);
         s.dialogs->colorAnswers.enqueue(QColor(255, 0, 16));
         click(w->imgColourChoice);
         QCOMPARE(w->txtColour->text(), QStringLiteral("255,00,16"));
@@ -299,6 +303,8 @@ private slots:
         QCOMPARE(thumbnails(), 0);
         QVERIFY(w->txtWidth->text().isEmpty());
         QVERIFY(w->txtBackImage->text().isEmpty());
+        QCOMPARE(w->cmbCenter->currentIndex(), 0);
+        w->txtOptions[2]->clear();   // the Options tab is the user's, New leaves it
 
         // Open brings it back.
         s.dialogs->choose(path(QStringLiteral("show.zel")));
@@ -307,6 +313,12 @@ private slots:
         QVERIFY(w->windowTitle().endsWith(path(QStringLiteral("show.zel")), Qt::CaseInsensitive));
         QCOMPARE(P().gFrameCount, 3);
         QCOMPARE(thumbnails(), 3);
+        for (int n = 1; n <= 3; ++n) {
+            const int k = thumbnailIndexByTag(w, n);
+            QVERIFY(k > 0);
+            QCOMPARE(w->ledframe[k]->x() * 15, (n - 1) * 1560);
+            QVERIFY(w->ledframe[k]->isVisibleTo(w->picFrameHolder));
+        }
         QCOMPARE(P().frame(1).ImageFile, pic(QStringLiteral("a.gif")));
         QCOMPARE(P().frame(3).ImageFile, pic(QStringLiteral("b.jpg")));
         const FrameInfo& two = P().frame(2);
@@ -323,6 +335,8 @@ private slots:
         QCOMPARE(w->txtWidth->text(), QStringLiteral("120"));
         QCOMPARE(w->txtHeight->text(), QStringLiteral("16"));
         QCOMPARE(w->txtRepeat->text(), QStringLiteral("3"));
+        QCOMPARE(w->cmbCenter->currentIndex(), 1);
+        QCOMPARE(w->txtOptions[2]->text(), QStringLiteral("classes"));
         QCOMPARE(w->txtColour->text(), QStringLiteral("255,00,16"));
         QCOMPARE(w->piccolour->palette().color(QPalette::Window), QColor(255, 0, 16));
         QCOMPARE(w->txtBackImage->text(), pic(QStringLiteral("back.jpg")));
