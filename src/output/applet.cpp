@@ -115,7 +115,8 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
         height = QString::number(context.maxFrameHeight);
         out.newHeight = height;
     }
-    if (frameCount < 0 || frameCount >= frames.size())
+    // No frame needs no record: after a reset the list holds not even element 0.
+    if (frameCount < 0 || (frameCount > 0 && frameCount >= frames.size()))
         return out;
 
     QString html;

@@ -52,7 +52,8 @@ struct AppletOutput {
 
 // Builds the element over frames[1..frameCount] (element 0 is no frame) and sets StartX and StartY
 // of each of them. The build fails (no html) when there are frames and the width or height is not
-// a number within the 16-bit range, or when frameCount does not fit the frame list.
+// a number within the 16-bit range, or when frameCount does not fit the frame list (no frame fits
+// any list, the empty list of a reset included).
 AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& context,
                              QVector<FrameInfo>& frames, int frameCount);
 

@@ -500,6 +500,26 @@ private slots:
             QCOMPARE(server.fileOnServer(name), readFile(JoinPath(work->path(), name)));
     }
 
+    // With no default browser the user names one first; a background picture alone is enough.
+    void previewAsksForTheBrowser()
+    {
+        s.dialogs->choose(pic(QStringLiteral("back.jpg")));
+        click(w->imgBackImage);
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        s.messages->calls.clear();
+        s.messages->answers.enqueue(Mb::Ok);
+        s.dialogs->choose(browser);
+        click(w->quatool[0]);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Please tell Kinetra the location of NetScape, Internet "
+                                                        "Explorer, or any other Browser program you want to use.")});
+        QCOMPARE(ReadSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser")), browser);
+        QCOMPARE(s.processes->calls.size(), 1);
+        QCOMPARE(s.processes->calls[0].program, browser);
+        const QString page = QString::fromUtf8(readFile(s.processes->calls[0].arguments.value(0)));
+        QVERIFY(page.contains(QStringLiteral("file://") + pic(QStringLiteral("back.jpg"))));
+    }
+
     // Every text of the windows a user meets on the road can be read whole.
     void textsFitTheirPlaces()
     {

@@ -75,6 +75,13 @@ private slots:
         const AppletOutput wide = BuildAppletHtml(fields("40000", "80"), context(), frames, 0);
         QVERIFY(wide.html && wide.html->startsWith("<APPLET Code=\"zel.class\" WIDTH=40000 HEIGHT=80>\r\n"));
         QVERIFY(!wide.newWidth && !wide.newHeight);
+
+        // A reset leaves no record at all, not even element 0: the element is built all the same,
+        // so that a background picture alone can be previewed.
+        QVector<FrameInfo> none;
+        const AppletOutput reset = BuildAppletHtml(fields("", ""), context(), none, 0);
+        QVERIFY(reset.html);
+        QCOMPARE(*reset.html, *out.html);
     }
 
     void twoFramesWithLinkAndRotate()
