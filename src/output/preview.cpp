@@ -54,7 +54,7 @@ bool deleteRegularFiles(const QString& folder, const QStringList& patterns)
         const QFileInfo here(file.absoluteFilePath()); // not cached: looked at again just before
         if (here.isSymLink() || !here.isFile())
             continue;
-        if (!QFile::remove(here.absoluteFilePath()))
+        if (!DeleteRegularFile(here.absoluteFilePath()))
             ok = false;
     }
     return ok;
@@ -70,7 +70,7 @@ bool copyIntoTemp(const QString& tempFolder, const QString& name)
     const QFileInfo existing(target);
     if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
         return false;
-    if (existing.exists() && !QFile::remove(target))
+    if (existing.exists() && !DeleteRegularFile(target))
         return false;
     return QFile::copy(source, target);
 }
