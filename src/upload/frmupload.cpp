@@ -138,6 +138,8 @@ void frmUpload::buildControls()
     txtPassword = new QLineEdit(fraServer);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    // Every character of the password shows as "*", whatever the style's own mask.
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     txtPassword->setGeometry(80, 103, 210, 22);
 
     // Transfer options.

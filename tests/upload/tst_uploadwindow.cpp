@@ -170,6 +170,8 @@ private slots:
         QVERIFY(!w.findChild<QCheckBox*>(QStringLiteral("chkAddHTML"))->isChecked());
         QVERIFY(w.findChild<QCheckBox*>(QStringLiteral("chkMakeDirs"))->isChecked());
         QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->echoMode(), QLineEdit::Password);
+        w.txtPassword->setText(QStringLiteral("abc"));
+        QCOMPARE(w.txtPassword->displayText(), QStringLiteral("***"));
         QCOMPARE(w.findChild<QListWidget*>(QStringLiteral("lstFilesToSend"))->selectionMode(),
                  QAbstractItemView::ExtendedSelection);
         QCOMPARE(w.findChild<Button3D*>(QStringLiteral("btnSend_0"))->text(), QStringLiteral("&Send File(s)"));
