@@ -392,7 +392,8 @@ void FtpUploadSession::check()
     Working working(*this);
     bool missing = false;
     m_ftp->setLastError(0);
-    if (!openConnection())
+    // The connection is opened for the first file to ask about: with no rows nothing is asked.
+    if (m_window.rowCount() > 0 && !openConnection())
         return;
     for (const UploadRow& row : m_window.uploadRows()) {
         if (stopping())

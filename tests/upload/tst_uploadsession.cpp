@@ -374,6 +374,16 @@ private slots:
         QVERIFY(server->commands(QStringLiteral("STOR")).size() == 2);
     }
 
+    // Check with an empty list asks about nothing: no log-in, and every required file was found.
+    void checkWithoutRows()
+    {
+        auto w = openWindow({}, QString(), QStringLiteral("writer"), QStringLiteral("wrong"));
+        check(*w);
+        QCOMPARE(shownTexts(), QStringList{kAllFound});
+        QVERIFY(server->commands().isEmpty());
+        QVERIFY(!session(*w).ftp().IsConnected());
+    }
+
     void closeSendsQuit()
     {
         {
