@@ -144,8 +144,9 @@ QString ExtractAttributeValue(QString& text, const QString& name, Qt::CaseSensit
         return QString();
     const bool quoted = text.at(start) == QLatin1Char('"');
     // An unquoted value is read from its first character, so "Code=>" or "Code=" before a line
-    // end has no value.
-    qsizetype end = quoted ? start + 1 : start;
+    // end has no value; a blank right after "=" is passed over, so "value= a.gif" reads a.gif.
+    const bool blankFirst = text.at(start) == QLatin1Char(' ');
+    qsizetype end = quoted || blankFirst ? start + 1 : start;
     while (end < text.size()) {
         const QChar c = text.at(end);
         if (c == QLatin1Char('"') || c == QLatin1Char('>'))

@@ -371,6 +371,8 @@ private slots:
         QTest::newRow("first with equals") << "CodeBase=\"c\" Code=\"z\"" << "Code" << "z" << "CodeBase=\"c\" Code=\"z\"";
         QTest::newRow("no equals") << "CodeBase=\"c\"" << "Code" << "" << "CodeBase=\"c\"";
         QTest::newRow("nothing after equals") << "Code=" << "Code" << "" << "Code=";
+        QTest::newRow("blank after equals") << "value= a.gif WIDTH=1" << "value" << "a.gif" << "value= a.gif WIDTH=1";
+        QTest::newRow("blank then quote") << "value= \"a.gif\"" << "value" << "" << "value= \"a.gif\"";
         QTest::newRow("tag ends after equals") << "Code=>" << "Code" << "" << "Code=>";
         QTest::newRow("absent") << "WIDTH=1" << "Code" << "" << "WIDTH=1";
     }
