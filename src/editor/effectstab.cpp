@@ -335,10 +335,14 @@ void installEffectsTab(frmMain& window)
     frmMain* w = &window;
     QObject* context = &window;
 
-    // Editable lists take no text by themselves: no insertion and no completion of typed text.
+    // Editable lists take no text by themselves: no insertion, no completion of typed text, and no
+    // pick of the entry that matches the typed text when the typing ends (Enter or focus leaving),
+    // which the box would otherwise do on its own.
     for (QComboBox* box : {window.cmbFrameURL, window.cmbTarget}) {
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
+        if (QLineEdit* edit = box->lineEdit())
+            QObject::disconnect(edit, &QLineEdit::editingFinished, box, nullptr);
     }
 
     QObject::connect(window.cmbeffect, &QComboBox::currentIndexChanged, context, [w] { cmbeffect_Click(*w); });

@@ -307,6 +307,14 @@ private slots:
         QTest::keyClick(w->cmbTarget, Qt::Key_Return);
         QCOMPARE(w->cmbTarget->count(), 4);
         QCOMPARE(frame(1).Target, qint16(2));
+        // Not even a typed name of another target, confirmed with Enter.
+        for (const char* typed : {"_Blank", "_self"}) {
+            w->cmbTarget->lineEdit()->selectAll();
+            QTest::keyClicks(w->cmbTarget, typed);
+            QTest::keyClick(w->cmbTarget, Qt::Key_Return);
+            QCOMPARE(w->cmbTarget->currentIndex(), 2);
+            QCOMPARE(frame(1).Target, qint16(2));
+        }
     }
 
     void applySwitches()
