@@ -53,7 +53,6 @@ frmMain::frmMain(QWidget* parent)
         m_shownTab = index;
         tabMain_Click(before);
     });
-    connect(quatool[7], &QPushButton::clicked, this, [this] { QueryUnload(); });
     connectToolbar(this);
     connectOptionsTab();
 }

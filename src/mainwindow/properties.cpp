@@ -138,10 +138,14 @@ void frmMain::imgBackImage_Click()
     // fields as they are.
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid())
-        return;
-    if (txtWidth->text().isEmpty())
-        txtWidth->setText(QString::number(size.width()));
-    if (txtHeight->text().isEmpty())
-        txtHeight->setText(QString::number(size.height()));
+    if (size.isValid()) {
+        if (txtWidth->text().isEmpty())
+            txtWidth->setText(QString::number(size.width()));
+        if (txtHeight->text().isEmpty())
+            txtHeight->setText(QString::number(size.height()));
+    }
+
+    // The frame view is left empty; the current frame comes back with the next showing of the
+    // Effects tab.
+    clearImagingView(ledAssociations);
 }

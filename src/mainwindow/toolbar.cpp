@@ -168,6 +168,9 @@ void quatool_Click(frmMain* w, int index)
     case 5:
         outputCommand(w);
         break;
+    case 7:
+        w->QueryUnload();
+        break;
     case 8:
         helpCommand(w);
         break;
@@ -206,8 +209,7 @@ void connectToolbar(frmMain* w)
         Button3D* b = w->quatool[i];
         if (!b)
             continue;
-        if (i != 7)
-            QObject::connect(b, &QPushButton::clicked, w, [w, i] { quatool_Click(w, i); });
+        QObject::connect(b, &QPushButton::clicked, w, [w, i] { quatool_Click(w, i); });
         QObject::connect(b, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
     }
     QObject::connect(w->cmdImport, &QPushButton::clicked, w, [w] { cmdImport_Click(w); });

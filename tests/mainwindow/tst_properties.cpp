@@ -212,10 +212,13 @@ private slots:
         w->txtOptions[0]->setText("/data/pictures");
         w->txtWidth->setText(width);
         w->txtHeight->setText(height);
+        QVERIFY(w->ledAssociations->LoadFile(path));
+        QVERIFY(w->ledAssociations->ShownBitmap() != 0);
         P().gProjectDirty = false;
 
         s.dialogs->choose(path);
         clickImage(w->imgBackImage);
+        QCOMPARE(w->ledAssociations->ShownBitmap(), 0);
 
         QCOMPARE(s.dialogs->fileCalls.size(), 1);
         const FileDialogRequest& r = s.dialogs->fileCalls[0];

@@ -377,6 +377,21 @@ private slots:
         QCOMPARE(s.exit->calls, QList<int>{0});
     }
 
+    // Quit is a toolbar command like the others: busy pointer, the shared dialog's name emptied.
+    void quitIsACommand()
+    {
+        modifiedProject();
+        w->cmDlg.FileName = "/p/earlier.zel";
+        s.cursor->history.clear();
+        s.messages->answers.enqueue(Mb::Cancel);
+        click("quatool_7");
+        QCOMPARE(s.messages->calls.size(), 1);
+        QVERIFY(s.exit->calls.isEmpty());
+        QVERIFY(P().gProjectDirty);
+        QVERIFY(w->cmDlg.FileName.isEmpty());
+        checkPointer();
+    }
+
     void f1Help_data()
     {
         QTest::addColumn<QString>("button");
