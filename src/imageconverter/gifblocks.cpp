@@ -155,9 +155,7 @@ QByteArray GifBlockReader::ReadApplicationExtension()
 
 QByteArray GifBlockReader::ReadCommentExtension()
 {
-    QByteArray out = ReadGifBytes(2);
-    out.append(ReadSubBlocks());
-    return out;
+    return readAnyExtension();
 }
 
 QByteArray GifBlockReader::ReadSubBlocks()
@@ -214,6 +212,7 @@ QByteArray GifBlockReader::ReadImageData()
 
 QByteArray GifBlockReader::readAnyExtension()
 {
+    // 21, label; data sub-blocks.
     QByteArray out = ReadGifBytes(2);
     out.append(ReadSubBlocks());
     return out;
