@@ -1,0 +1,10 @@
+#pragma once
+// Writing a file whole or not at all.
+#include <QByteArray>
+#include <QString>
+
+// Writes data to path through a temporary file beside it that is renamed over the target only
+// when every byte reached the disk. On any failure (full disk, size limit, no permission, a
+// target that is not a regular file) the temporary file is dropped, an existing file keeps its
+// old contents byte for byte, false is returned and *error (when given) holds the reason.
+bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
