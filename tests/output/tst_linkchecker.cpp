@@ -6,10 +6,14 @@
 #include "output/linkchecker.h"
 #include "project/hooks.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -391,6 +395,49 @@ private slots:
             QCOMPARE(shown(), QStringList{QStringLiteral("The file ") + path("page.htm")
                                           + QStringLiteral(" could not be read.")});
         }
+    }
+
+    // The button on the main window with the real file dialog, the page's name typed key by key:
+    // a UTF-16 page whose class file is named in capitals while the folder holds it in small
+    // letters, and whose picture names carry an escaped quote and a "|".
+    void checkItWithTheRealDialog()
+    {
+        services().dialogs = createRealDialogService();
+        writeFile(path("site/zel.class"));
+        writeFile(path("site/pics/q\"x.gif"));
+        writeFile(path("site/pics/a|b.gif"));
+        const QString page = "<APPLET Code=\"ZEL.CLASS\" WIDTH=1 HEIGHT=1>\r\n"
+                             "<param name=\"no1\" value=\"pics/q&quot;x.gif, 0, 0, appear, 5, 0\">\r\n"
+                             "<param name=\"no2\" value=\"file://" + path("site/pics/a|b.gif") + ", 0, 0\">\r\n"
+                             "</APPLET>\r\n";
+        QByteArray utf16("\xFF\xFE");
+        for (QChar c : page)
+            utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+        writeFile(path("site/index.htm"), utf16);
+
+        installLinkChecker();
+        frmMain w;
+        w.Form_Load();
+        s.messages->calls.clear();
+        w.txtOptions[0]->setText(path("site"));
+        bool typed = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (typed || !edit || !dialog->isVisible())
+                return;
+            typed = true;
+            QTest::keyClicks(edit, QStringLiteral("index.htm"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        driver.start(20);
+        QTest::mouseClick(w.cmdCheckIt, Qt::LeftButton);
+        driver.stop();
+        QVERIFY(typed);
+        QCOMPARE(w.cmDlg.FileName, path("site/index.htm"));
+        QCOMPARE(shown(), QStringList{missingText(path("site/ZEL.CLASS"))});
+        hooks().checkIt = nullptr;
     }
 
     // The busy pointer from the chosen page to the end of the scan; the messages come with the
