@@ -269,7 +269,7 @@ qsizetype collectAttribute(QStringView block, const QString& name, Qt::CaseSensi
     while (reader.findName(start)) {
         const QStringView value = reader.value();
         if (!value.isEmpty() && !reader.sameValueAsBefore()) {
-            const QString decoded = DecodeCharacterReferences(value);
+            const QString decoded = decodeCharacterReferences(value);
             if (values)
                 values->append(decoded);
             AddUniqueLink(base.isEmpty() ? decoded : JoinPath(base, decoded));
@@ -299,7 +299,7 @@ qsizetype collectParamFiles(QStringView block, const QString& name)
             continue;
         }
         if (!reader.sameValueAsBefore()) {
-            const QString decoded = DecodeCharacterReferences(value);
+            const QString decoded = decodeCharacterReferences(value);
             if (decoded.contains(QLatin1String(".class"))) {
                 AddUniqueLink(decoded);
             } else if (decoded.contains(QLatin1String(".gif")) || decoded.contains(QLatin1String(".jpg"))
@@ -344,7 +344,7 @@ void AddUniqueLink(const QString& text)
     AppendLink(text);
 }
 
-QString DecodeCharacterReferences(QStringView text)
+QString decodeCharacterReferences(QStringView text)
 {
     const qsizetype firstAmp = text.indexOf(u'&');
     if (firstAmp < 0)

@@ -25,7 +25,7 @@ void AddUniqueLink(const QString& text);
 
 // The text with its character references replaced by their characters: &quot; &lt; &gt; &amp;
 // &apos; and numeric ones (&#34; &#x22;). A "&" that starts no such reference stays as it is.
-QString DecodeCharacterReferences(QStringView text);
+QString decodeCharacterReferences(QStringView text);
 
 // The text trimmed of blanks, then of one leading and one trailing double quote.
 QString UnquoteValue(const QString& text);
