@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
+#include <cctype>
 #include <cerrno>
+#include <optional>
 
 QStringList gLinkList;
 QStringList gCodeBaseLinks;
@@ -22,7 +25,8 @@ namespace {
 const QString kTitle = QStringLiteral("Kinetra");
 
 // Reads the page and joins its lines, each followed by CR LF; a line ends at CR LF, CR or LF.
-// False when the page is not a readable file (a folder, a device, a pipe or a missing name).
+// Fails when the page is not a readable file (a folder, a device, a pipe or a missing name) or
+// not text.
 enum class ReadResult { Ok, NoHandle, Failed };
 ReadResult readPage(const QString& page, QString& text)
 {
@@ -39,11 +43,28 @@ ReadResult readPage(const QString& page, QString& text)
     if (file.error() != QFileDevice::NoError)
         return ReadResult::Failed;
 
-    // Pages are UTF-8 or, when they are not valid UTF-8, Latin-1.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString decoded = utf8.decode(bytes);
-    if (utf8.hasError())
-        decoded = QString::fromLatin1(bytes);
+    // A page with a byte-order mark is read in its Unicode form; any other page is UTF-8 or,
+    // when it is not valid UTF-8, Latin-1. Text that does not decode, or that holds NUL
+    // characters (UTF-16 without its mark, or no text at all), is not a page that can be checked.
+    QString decoded;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        const bool wide = *marked == QStringConverter::Utf32 || *marked == QStringConverter::Utf32LE
+            || *marked == QStringConverter::Utf32BE;
+        if (bytes.size() % (wide ? 4 : 2) != 0)
+            return ReadResult::Failed;   // cut off inside a character
+        QStringDecoder unicode(*marked, QStringConverter::Flag::Stateless);
+        decoded = unicode.decode(bytes);
+        if (unicode.hasError() || !QStringView(decoded).isValidUtf16())
+            return ReadResult::Failed;
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        decoded = utf8.decode(bytes);
+        if (utf8.hasError())
+            decoded = QString::fromLatin1(bytes);
+    }
+    if (decoded.contains(QChar(0)))
+        return ReadResult::Failed;
 
     text.clear();
     text.reserve(decoded.size() + decoded.size() / 16 + 2);
@@ -63,9 +84,9 @@ ReadResult readPage(const QString& page, QString& text)
     return ReadResult::Ok;
 }
 
-// The name under which the folder lists the path's file: the exact name when it is listed, else the
-// first name equal to it without regard to case; empty when neither is there.
-QString nameOnDisk(const QString& path, bool exactFirst)
+// The first name the path's folder lists that equals the path's file name without regard to
+// case; empty when there is none.
+QString nameOnDisk(const QString& path)
 {
     const QFileInfo info(path);
     const QString wanted = info.fileName();
@@ -73,8 +94,6 @@ QString nameOnDisk(const QString& path, bool exactFirst)
         return QString();
     const QStringList names = QDir(info.path()).entryList(
         QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    if (exactFirst && names.contains(wanted))
-        return wanted;
     for (const QString& name : names) {
         if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(JoinPath(info.path(), name)).isFile())
             return name;
@@ -98,25 +117,290 @@ void reportClassCase(const QString& folder, const QString& name)
 
 } // namespace
 
+namespace {
+
+// gLinkList's entries for AddUniqueLink, so that a page of many references is not searched
+// through once per reference. Made again whenever gLinkList was changed by other hands.
+QSet<QString> gLinkSet;
+qsizetype gLinkSetSize = -1;   // the size of gLinkList that gLinkSet describes
+
+void syncLinkSet()
+{
+    if (gLinkSetSize == gLinkList.size())
+        return;
+    gLinkSet = QSet<QString>(gLinkList.cbegin(), gLinkList.cend());
+    gLinkSet.insert(QString());
+    gLinkSetSize = gLinkList.size();
+}
+
+bool isBlank(QChar c) { return c == u' '; }
+
+// Finds a text in one haystack for starting points that never move back: a search that found
+// nothing, or something at or after the new start, is not done again. So repeated searches read
+// each part of the haystack once.
+class ForwardFinder {
+public:
+    ForwardFinder(QStringView haystack, QStringView needle, Qt::CaseSensitivity cs)
+        : m_haystack(haystack), m_needle(needle), m_cs(cs) {}
+    qsizetype from(qsizetype start)
+    {
+        if (m_from < 0 || start < m_from || (m_found >= 0 && m_found < start)) {
+            m_from = start;
+            m_found = start > m_haystack.size() ? -1 : m_haystack.indexOf(m_needle, start, m_cs);
+        }
+        return m_found;
+    }
+
+private:
+    QStringView m_haystack;
+    QStringView m_needle;
+    Qt::CaseSensitivity m_cs;
+    qsizetype m_from = -1;
+    qsizetype m_found = -1;
+};
+
+// The value written after name and "=" in a text, read as ExtractAttributeValue reads it, over one
+// block of the page. Each round looks at the remaining text from a start that only moves forward;
+// the remaining text is trimmed of blanks before its value is read.
+class ValueReader {
+public:
+    ValueReader(QStringView block, const QString& name, Qt::CaseSensitivity cs)
+        : m_block(block), m_name(name), m_key(name + QLatin1Char('=')),
+          m_names(block, m_name, cs), m_keys(block, m_key, cs)
+    {
+        // The end of the text without its trailing blanks is the same for every round.
+        m_end = block.size();
+        while (m_end > 0 && isBlank(block.at(m_end - 1)))
+            --m_end;
+    }
+
+    // The next occurrence of the name in the remaining text; false when there is none.
+    bool findName(qsizetype start)
+    {
+        m_start = start;
+        m_nameAt = start >= m_block.size() ? -1 : m_names.from(start);
+        return m_nameAt >= 0;
+    }
+
+    // The value of the remaining text (blanks and one pair of quotes taken off), the start of
+    // its trimmed form and the position of the name as counted in the untrimmed text.
+    QStringView value()
+    {
+        m_trimmed = m_start;
+        while (m_trimmed < m_end && isBlank(m_block.at(m_trimmed)))
+            ++m_trimmed;
+        const qsizetype at = m_trimmed >= m_end ? -1 : m_keys.from(m_trimmed);
+        if (at < 0 || at + m_key.size() > m_end)
+            return QStringView();
+        if (at == m_valueKeyAt)
+            return m_value;
+        const qsizetype start = at + m_key.size();
+        QStringView raw;
+        if (start < m_end) {
+            const QChar first = m_block.at(start);
+            const bool quoted = first == u'"';
+            // An unquoted value is read from its first character, so "Code=>" or "Code=" before a
+            // line end has no value; a blank right after "=" is passed over, so "value= a.gif"
+            // reads a.gif.
+            qsizetype end = quoted || isBlank(first) ? start + 1 : start;
+            while (end < m_end) {
+                const QChar c = m_block.at(end);
+                if (c == u'"' || c == u'>')
+                    break;
+                if (!quoted && (isBlank(c) || c == u'\r' || c == u'\n'))
+                    break;
+                ++end;
+            }
+            raw = m_block.mid(start, end - start);
+        }
+        m_valueKeyAt = at;
+        m_value = unquoted(raw);
+        return m_value;
+    }
+    // True when the last value() read the same characters as the round before it.
+    bool sameValueAsBefore() const { return m_valueKeyAt == m_lastReported; }
+    void reported() { m_lastReported = m_valueKeyAt; }
+
+    // Where the remaining text goes on after a value of the given length: the name's position
+    // counted in the untrimmed text, applied to the trimmed one.
+    qsizetype after(qsizetype valueLength) const
+    {
+        return m_trimmed + (m_nameAt - m_start) + m_name.size() + valueLength + 1;
+    }
+    // The same position, for the search of the next line end.
+    qsizetype nameInTrimmed() const { return m_trimmed + (m_nameAt - m_start); }
+    qsizetype trimmedEnd() const { return m_end; }
+
+private:
+    static QStringView unquoted(QStringView text)
+    {
+        while (!text.isEmpty() && isBlank(text.front()))
+            text = text.mid(1);
+        while (!text.isEmpty() && isBlank(text.back()))
+            text.chop(1);
+        if (text.startsWith(u'"'))
+            text = text.mid(1);
+        if (text.endsWith(u'"'))
+            text.chop(1);
+        return text;
+    }
+
+    QStringView m_block;
+    QString m_name;
+    QString m_key;
+    ForwardFinder m_names;
+    ForwardFinder m_keys;
+    qsizetype m_end = 0;
+    qsizetype m_start = 0;
+    qsizetype m_nameAt = -1;
+    qsizetype m_trimmed = 0;
+    qsizetype m_valueKeyAt = -1;
+    qsizetype m_lastReported = -1;
+    QStringView m_value;
+};
+
+// Every value of the attribute in the block; with a base, each is collected below that base.
+// Returns the values found and where the remaining text ends up.
+qsizetype collectAttribute(QStringView block, const QString& name, Qt::CaseSensitivity cs, const QString& base,
+                           QStringList* values)
+{
+    ValueReader reader(block, name, cs);
+    qsizetype start = 0;
+    while (reader.findName(start)) {
+        const QStringView value = reader.value();
+        if (!value.isEmpty() && !reader.sameValueAsBefore()) {
+            const QString decoded = decodeCharacterReferences(value);
+            if (values)
+                values->append(decoded);
+            AddUniqueLink(base.isEmpty() ? decoded : JoinPath(base, decoded));
+            reader.reported();
+        }
+        // Every round goes on further into the text, so the loop ends.
+        start = reader.after(value.size());
+    }
+    return start;
+}
+
+// The file references among the values of "name" in the block. Returns where the remaining text
+// ends up.
+qsizetype collectParamFiles(QStringView block, const QString& name)
+{
+    ValueReader reader(block, name, Qt::CaseSensitive);
+    ForwardFinder lineEnds(block, u"\r\n", Qt::CaseSensitive);
+    qsizetype start = 0;
+    while (reader.findName(start)) {
+        const QStringView value = reader.value();
+        if (value.isEmpty()) {
+            // No value here: go on with the next line.
+            const qsizetype lineEnd = lineEnds.from(reader.nameInTrimmed());
+            if (lineEnd < 0 || lineEnd >= reader.trimmedEnd())
+                return start;
+            start = lineEnd + 1;
+            continue;
+        }
+        if (!reader.sameValueAsBefore()) {
+            const QString decoded = decodeCharacterReferences(value);
+            if (decoded.contains(QLatin1String(".class"))) {
+                AddUniqueLink(decoded);
+            } else if (decoded.contains(QLatin1String(".gif")) || decoded.contains(QLatin1String(".jpg"))
+                       || decoded.contains(QLatin1String(".jpeg")) || decoded.contains(QLatin1String(".au"))) {
+                // The picture is the value's first comma piece.
+                const qsizetype comma = decoded.indexOf(u',');
+                AddUniqueLink(TrimBlanks(comma < 0 ? decoded : decoded.left(comma)));
+            }
+            reader.reported();
+        }
+        start = reader.after(value.size());
+    }
+    return start;
+}
+
+} // namespace
+
 void ResetLinkList()
 {
     gLinkList = QStringList{QString(), QString()};
     gCodeBaseLinks.clear();
+    gLinkSet = {QString()};
+    gLinkSetSize = gLinkList.size();
 }
 
 void AppendLink(const QString& text)
 {
+    syncLinkSet();
     if (gLinkList.isEmpty())
         gLinkList.append(QString());
     gLinkList.last() = text;
     gLinkList.append(QString());
+    gLinkSet.insert(text);
+    gLinkSetSize = gLinkList.size();
 }
 
 void AddUniqueLink(const QString& text)
 {
-    if (gLinkList.contains(text))
+    syncLinkSet();
+    if (gLinkSet.contains(text))
         return;
     AppendLink(text);
+}
+
+QString decodeCharacterReferences(QStringView text)
+{
+    const qsizetype firstAmp = text.indexOf(u'&');
+    if (firstAmp < 0)
+        return text.toString();
+    static const struct {
+        QStringView name;
+        char16_t c;
+    } named[] = {
+        {u"quot", u'"'}, {u"QUOT", u'"'}, {u"lt", u'<'},  {u"LT", u'<'},   {u"gt", u'>'},
+        {u"GT", u'>'},   {u"amp", u'&'},  {u"AMP", u'&'}, {u"apos", u'\''},
+    };
+    QString result;
+    result.reserve(text.size());
+    result += text.left(firstAmp);
+    qsizetype i = firstAmp;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c != u'&') {
+            result += c;
+            ++i;
+            continue;
+        }
+        // A reference runs from "&" to the next ";", which must come within a few characters.
+        const qsizetype semi = text.mid(i + 1, 10).indexOf(u';');
+        const QStringView body = semi < 0 ? QStringView() : text.mid(i + 1, semi);
+        bool decoded = false;
+        if (body.size() > 1 && body.front() == u'#') {
+            const bool hex = body.at(1) == u'x' || body.at(1) == u'X';
+            const QStringView digits = body.mid(hex ? 2 : 1);
+            bool ok = !digits.isEmpty();
+            for (QChar d : digits)
+                ok = ok && d.unicode() < 128 && (hex ? isxdigit(d.unicode()) : isdigit(d.unicode()));
+            const uint code = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
+            // NUL, surrogates and numbers beyond Unicode name no character.
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const char32_t ucs4 = code;
+                result += QString::fromUcs4(&ucs4, 1);
+                decoded = true;
+            }
+        } else if (!body.isEmpty()) {
+            for (const auto& entry : named) {
+                if (body == entry.name) {
+                    result += QChar(entry.c);
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (decoded) {
+            i += body.size() + 2;
+        } else {
+            result += c;
+            ++i;
+        }
+    }
+    return result;
 }
 
 QString UnquoteValue(const QString& text)
@@ -134,28 +418,10 @@ QString ExtractAttributeValue(QString& text, const QString& name, Qt::CaseSensit
     text = TrimBlanks(text);
     if (name.isEmpty())
         return QString();
-    const QString key = name + QLatin1Char('=');
-    const qsizetype at = text.indexOf(key, 0, cs);
+    ValueReader reader(text, name, cs);
     // A name with no "=" after it carries no value.
-    if (at < 0)
-        return QString();
-    const qsizetype start = at + key.size();
-    if (start >= text.size())
-        return QString();
-    const bool quoted = text.at(start) == QLatin1Char('"');
-    // An unquoted value is read from its first character, so "Code=>" or "Code=" before a line
-    // end has no value; a blank right after "=" is passed over, so "value= a.gif" reads a.gif.
-    const bool blankFirst = text.at(start) == QLatin1Char(' ');
-    qsizetype end = quoted || blankFirst ? start + 1 : start;
-    while (end < text.size()) {
-        const QChar c = text.at(end);
-        if (c == QLatin1Char('"') || c == QLatin1Char('>'))
-            break;
-        if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n')))
-            break;
-        ++end;
-    }
-    return UnquoteValue(text.mid(start, end - start));
+    reader.findName(0);
+    return reader.value().toString();
 }
 
 QStringList CollectAttributeValues(QString& text, const QString& name, Qt::CaseSensitivity cs, const QString& base)
@@ -163,18 +429,8 @@ QStringList CollectAttributeValues(QString& text, const QString& name, Qt::CaseS
     QStringList values;
     if (name.isEmpty())
         return values;
-    for (;;) {
-        const qsizetype p = text.indexOf(name, 0, cs);
-        if (p < 0)
-            break;
-        const QString value = ExtractAttributeValue(text, name, cs);
-        if (!value.isEmpty()) {
-            values.append(value);
-            AddUniqueLink(base.isEmpty() ? value : JoinPath(base, value));
-        }
-        // Every round leaves a shorter text, so the loop ends.
-        text = text.mid(p + name.size() + value.size() + 1);
-    }
+    const qsizetype rest = collectAttribute(text, name, cs, base, &values);
+    text = text.mid(rest);
     return values;
 }
 
@@ -182,30 +438,8 @@ void CollectParamFileValues(QString& text, const QString& name)
 {
     if (name.isEmpty())
         return;
-    for (;;) {
-        const qsizetype p = text.indexOf(name);
-        if (p < 0)
-            break;
-        const QString value = ExtractAttributeValue(text, name);
-        if (value.isEmpty()) {
-            // No value here: go on with the next line.
-            const qsizetype lineEnd = text.indexOf(QLatin1String("\r\n"), p);
-            if (lineEnd < 0)
-                break;
-            text = text.mid(lineEnd + 1);
-            continue;
-        }
-        if (value.contains(QLatin1String(".class"))) {
-            AddUniqueLink(value);
-        } else if (value.contains(QLatin1String(".gif")) || value.contains(QLatin1String(".jpg"))
-                   || value.contains(QLatin1String(".jpeg")) || value.contains(QLatin1String(".au"))) {
-            QStringList pieces;
-            SplitText(value, QLatin1Char(','), pieces);
-            if (!pieces.isEmpty())
-                AddUniqueLink(TrimBlanks(pieces.first()));
-        }
-        text = text.mid(p + name.size() + value.size() + 1);
-    }
+    const qsizetype rest = collectParamFiles(text, name);
+    text = text.mid(rest);
 }
 
 void ScanAppletReferences(const QString& text)
@@ -214,43 +448,39 @@ void ScanAppletReferences(const QString& text)
         return;
     const QString open = QStringLiteral("APPLET");
     const QString close = QStringLiteral("</APPLET>");
-    QString rest = text;
+    const QStringView page(text);
+    qsizetype from = 0;
     for (;;) {
-        const qsizetype a = rest.indexOf(open, 0, Qt::CaseInsensitive);
-        const qsizetype c = rest.indexOf(close, 0, Qt::CaseInsensitive);
+        const qsizetype a = page.indexOf(open, from, Qt::CaseInsensitive);
+        const qsizetype c = page.indexOf(close, from, Qt::CaseInsensitive);
         if (a < 0 || c < 0)
             return;
         // The first "APPLET" lies inside a closing tag: no element can be cut out, the scan ends.
         if (c < a)
             return;
-        const QString block = rest.mid(a, c - a);
+        const QStringView block = page.mid(a, c - a);
 
-        QString copy = block;
-        const QStringList bases = CollectAttributeValues(copy, QStringLiteral("Codebase"), Qt::CaseInsensitive);
+        QStringList bases;
+        collectAttribute(block, QStringLiteral("Codebase"), Qt::CaseInsensitive, QString(), &bases);
         for (const QString& base : bases) {
             if (!gCodeBaseLinks.contains(base))
                 gCodeBaseLinks.append(base);
         }
-        copy = block;
-        CollectParamFileValues(copy, QStringLiteral("value"));
-        copy = block;
+        collectParamFiles(block, QStringLiteral("value"));
         // The class file lies in the code base when the element names one.
-        CollectAttributeValues(copy, QStringLiteral("Code"), Qt::CaseSensitive,
-                               bases.isEmpty() ? QString() : bases.first());
+        collectAttribute(block, QStringLiteral("Code"), Qt::CaseSensitive, bases.isEmpty() ? QString() : bases.first(),
+                         nullptr);
 
-        rest = rest.mid(c + close.size());
+        from = c + close.size();
     }
 }
 
 QString ReferenceToPath(const QString& page, const QString& reference)
 {
-    if (reference.contains(QLatin1String("file:///"), Qt::CaseInsensitive)) {
-        QString copy = reference;
-        QString path = ConvertFileUrlToPath(copy);
-        path.replace(QLatin1Char('|'), QLatin1Char(':'));
-        return path;
-    }
+    // "|" is an ordinary character of a file name here: file:///a|b.gif names /a|b.gif.
     QString copy = reference;
+    if (reference.contains(QLatin1String("file:///"), Qt::CaseInsensitive))
+        return ConvertFileUrlToPath(copy);
     return ResolveRelativePath(page, copy);
 }
 
@@ -270,22 +500,29 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
     if (page.isEmpty())
         return -1;
 
+    // The busy pointer while the page is read and scanned and its files are looked for; the
+    // messages come afterwards, one for each problem, in the order of the references.
+    SetBusyCursor();
     QString text;
-    switch (readPage(page, text)) {
-    case ReadResult::Ok:
-        break;
-    case ReadResult::NoHandle:
-        ShowError(QStringLiteral("No file handles available. Increase the FILES= setting in your AUTOEXEC.BAT or close some applications."));
-        return -1;
-    case ReadResult::Failed:
-        ShowError(QStringLiteral("The file ") + page + QStringLiteral(" could not be read."));
+    const ReadResult read = readPage(page, text);
+    if (read != ReadResult::Ok) {
+        SetNormalCursor();
+        if (read == ReadResult::NoHandle)
+            ShowError(QStringLiteral("No file handles available. Increase the FILES= setting in your AUTOEXEC.BAT or close some applications."));
+        else
+            ShowError(QStringLiteral("The file ") + page + QStringLiteral(" could not be read."));
         return -1;
     }
 
     ResetLinkList();
     ScanAppletReferences(text);
+    text.clear();
 
-    int problems = 0;
+    struct Problem {
+        QString path;        // the missing file, or the class file's folder
+        QString classFile;   // the class file's name on disk; empty for a missing file
+    };
+    QList<Problem> problems;
     for (qsizetype i = 1; i < gLinkList.size(); ++i) {
         const QString reference = gLinkList.at(i);
         if (reference.isEmpty())
@@ -294,37 +531,36 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
         const bool isClass = GetExtension(path).compare(QLatin1String("class"), Qt::CaseInsensitive) == 0;
         const QString lowerName = GetFileName(path.toLower());
         if (FileExists(path)) {
-            if (isClass) {
-                QString listed = nameOnDisk(path, true);
-                if (listed.isEmpty())
-                    listed = GetFileName(path);
-                if (listed != lowerName) {
-                    reportClassCase(GetDirectory(path), listed);
-                    ++problems;
-                }
-            }
+            // There as written; a class file must also be named in small letters.
+            const QString listed = GetFileName(path);
+            if (isClass && listed != lowerName)
+                problems.append({GetDirectory(path), listed});
             continue;
         }
         if (isClass) {
-            // Not there as written, but perhaps in another case: then its name on disk is the fault.
-            const QString listed = nameOnDisk(path, false);
-            if (!listed.isEmpty()) {
-                if (listed != lowerName) {
-                    reportClassCase(GetDirectory(path), listed);
-                    ++problems;
-                }
+            // Not there as written, but in another case: when that name is not all small letters,
+            // renaming the file is the mend; otherwise the page names a file the server lacks.
+            const QString listed = nameOnDisk(path);
+            if (!listed.isEmpty() && listed != lowerName) {
+                problems.append({GetDirectory(path), listed});
                 continue;
             }
         }
         if (gCodeBaseLinks.contains(reference) && QFileInfo(path).isDir())
             continue;
-        reportMissing(path);
-        ++problems;
+        problems.append({path, QString()});
     }
+    SetNormalCursor();
 
-    if (problems == 0)
+    for (const Problem& problem : problems) {
+        if (problem.classFile.isEmpty())
+            reportMissing(problem.path);
+        else
+            reportClassCase(problem.path, problem.classFile);
+    }
+    if (problems.isEmpty())
         MsgBox(QStringLiteral("There were no errors found."), Mb::OkOnly, kTitle);
-    return problems;
+    return int(problems.size());
 }
 
 void installLinkChecker(std::function<CommonDialog&()> dialog, std::function<QString()> defaultFolder)

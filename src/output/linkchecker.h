@@ -20,7 +20,12 @@ void ResetLinkList();
 // Puts the text into the last slot and adds a new empty one.
 void AppendLink(const QString& text);
 // Appends the text unless an equal entry (letter case included, the empty slots included) is there.
+// Looks the text up in a hash beside the list, so that many references stay quick.
 void AddUniqueLink(const QString& text);
+
+// The text with its character references replaced by their characters: &quot; &lt; &gt; &amp;
+// &apos; and numeric ones (&#34; &#x22;). A "&" that starts no such reference stays as it is.
+QString decodeCharacterReferences(QStringView text);
 
 // The text trimmed of blanks, then of one leading and one trailing double quote.
 QString UnquoteValue(const QString& text);
@@ -29,13 +34,14 @@ QString UnquoteValue(const QString& text);
 QString ExtractAttributeValue(QString& text, const QString& name,
                               Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // Collects every value of the attribute in the text (which is used up in place). With a base, each
-// value is collected as a reference below that base (the class file below its code base). Returns
-// the values found, unresolved.
+// value is collected as a reference below that base (the class file below its code base). Values
+// are collected with their character references decoded. Returns the values found, unresolved.
 QStringList CollectAttributeValues(QString& text, const QString& name,
                                    Qt::CaseSensitivity cs = Qt::CaseSensitive,
                                    const QString& base = QString());
 // Collects the file references among the values of "name" (the parameter values): a value holding
-// ".class" whole; a value holding ".gif", ".jpg", ".jpeg" or ".au" by its first comma piece.
+// ".class" whole; a value holding ".gif", ".jpg", ".jpeg" or ".au" by its first comma piece. Values
+// are taken with their character references decoded.
 void CollectParamFileValues(QString& text, const QString& name);
 // Fills gLinkList from every APPLET element of the page text.
 void ScanAppletReferences(const QString& text);

@@ -72,10 +72,11 @@ QString MakeHtmlReference(const QString& path, const QString& projectPath, bool 
             relative = true;
         }
     }
+    // The reference names the file in the case it has on disk: a server tells case apart.
     if (text.size() > 1) {
         if (relative && text.startsWith(u'/'))
             text.remove(0, 1);
-        text = LowerIfAllCaps(text);
+        text = TrimBlanks(text);
     }
     if (text.startsWith(u'/'))
         text = QStringLiteral("file://") + text;

@@ -11,7 +11,7 @@ QString MakeRelativePath(const QString& target, const QString& base);
 
 // The reference of path for a project saved at projectPath (empty: untitled, which gives empty
 // text). Relative to the project's folder unless alwaysAbsolute is set; an absolute result is
-// "file://" followed by the path; a text without lower-case letters is lower-cased.
+// "file://" followed by the path. Blanks at both ends are trimmed; letter case is kept.
 QString MakeHtmlReference(const QString& path, const QString& projectPath, bool alwaysAbsolute);
 
 // The same for the current project (hooks().projectPath) and the setting

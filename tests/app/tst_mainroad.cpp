@@ -406,6 +406,62 @@ private slots:
         QVERIFY(QFile::exists(JoinPath(testHome(), QStringLiteral("temp/info.class"))));
     }
 
+    // Pictures whose names have no small letters (a folder PICS2, a camera's IMG_0001.JPG): the
+    // element names them as they are on disk, Check-It finds them, and the upload puts them on
+    // the server under the very names the element uses.
+    void capitalNamesPublishAsTheyAre()
+    {
+        QVERIFY(makePicture(path(QStringLiteral("PICS2/FRAME.GIF")), {40, 30}, Qt::red));
+        QVERIFY(makePicture(path(QStringLiteral("IMG_0001.JPG")), {60, 20}, Qt::blue));
+        newProject(QStringLiteral("show.zel"));
+        click(w->quatool[4]);
+        frmFiles* files = fileManagerWindow();
+        QVERIFY(files && files->isVisible());
+        QVERIFY(files->Dir1->setPath(path(QStringLiteral("PICS2"))));
+        QCoreApplication::processEvents();
+        selectRows(files->File1, {QStringLiteral("FRAME.GIF")});
+        click(files->cmdOptions[0]);
+        QVERIFY(files->Dir1->setPath(work->path()));
+        QCoreApplication::processEvents();
+        files->cmbTypes->setCurrentIndex(1);   // JPG Files
+        selectRows(files->File1, {QStringLiteral("IMG_0001.JPG")});
+        click(files->cmdOptions[0]);
+        click(files->cmdOptions[1]);
+        QCOMPARE(P().gFrameCount, 2);
+
+        s.messages->calls.clear();
+        click(w->quatool[5]);
+        const QString element = G().gAppletHtml;
+        QVERIFY2(element.contains(QStringLiteral("value=\"PICS2/FRAME.GIF, ")), qPrintable(element));
+        QVERIFY2(element.contains(QStringLiteral("value=\"IMG_0001.JPG, ")), qPrintable(element));
+
+        const QString page = path(QStringLiteral("index.htm"));
+        QVERIFY(writeFile(page, ("<HTML><BODY>\r\n" + element + "</BODY></HTML>\r\n").toUtf8()));
+        s.messages->calls.clear();
+        s.dialogs->choose(page);
+        click(w->cmdCheckIt);
+        QCOMPARE(messages(), QStringList{QStringLiteral("There were no errors found.")});
+
+        FtpTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        installFtpSession({server.port(), 5, 5, 5});
+        s.messages->calls.clear();
+        QTimer::singleShot(0, this, [] {
+            auto* upload = qobject_cast<frmUpload*>(QApplication::activeModalWidget());
+            if (!upload)
+                return;
+            upload->cmbHost->setEditText(QStringLiteral("127.0.0.1"));
+            upload->txtLoginAs->setText(QStringLiteral("writer"));
+            upload->txtPassword->setText(QStringLiteral("wpass"));
+            upload->btnSend[0]->click();
+            upload->btnClose->click();
+        });
+        click(w->cmdUpload);
+        QCOMPARE(messages(), QStringList{QStringLiteral("Finished uploading files.")});
+        for (const QString& name : {QStringLiteral("PICS2/FRAME.GIF"), QStringLiteral("IMG_0001.JPG")})
+            QCOMPARE(server.fileOnServer(name), readFile(path(name)));
+    }
+
     // A thumbnail dropped on the guillotine loses its frame; the converter makes a GIF of a JPEG
     // and adds it; the upload window lists every file the project needs.
     void guillotineConverterAndUpload()

@@ -6,10 +6,14 @@
 #include "output/linkchecker.h"
 #include "project/hooks.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -256,7 +260,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("file url keeps the root") << "file:///home/u/a.gif" << "/home/u/a.gif";
         QTest::newRow("quoted file url") << "\"file:///home/u/a.gif\"" << "/home/u/a.gif";
-        QTest::newRow("bar becomes colon") << "file:///C|/Web/a.gif" << "/C:/Web/a.gif";
+        QTest::newRow("bar kept") << "file:///C|/Web/a.gif" << "/C|/Web/a.gif";
         QTest::newRow("relative") << "pics/a.gif" << "/site/pics/a.gif";
     }
     void referenceToPath()
@@ -271,27 +275,184 @@ private slots:
         QTest::addColumn<QString>("onDisk");
         QTest::addColumn<QString>("referred");
         QTest::addColumn<QString>("reported");   // the name in the class-file message, empty for none
-        QTest::newRow("lower case") << "zel.class" << "zel.class" << "";
-        QTest::newRow("capital on disk") << "Zel.class" << "zel.class" << "Zel.class";
-        QTest::newRow("capital both") << "Zel.class" << "Zel.class" << "Zel.class";
-        QTest::newRow("capital extension on disk") << "zel.CLASS" << "zel.class" << "zel.CLASS";
-        QTest::newRow("capitals only in the page") << "zel.class" << "ZEL.class" << "";
+        QTest::addColumn<QString>("missing");    // the name in the missing-file message, empty for none
+        QTest::newRow("lower case") << "zel.class" << "zel.class" << "" << "";
+        QTest::newRow("capital on disk") << "Zel.class" << "zel.class" << "Zel.class" << "";
+        QTest::newRow("capital both") << "Zel.class" << "Zel.class" << "Zel.class" << "";
+        QTest::newRow("capital extension on disk") << "zel.CLASS" << "zel.class" << "zel.CLASS" << "";
+        // A server that tells case apart has no ZEL.class when the folder holds zel.class.
+        QTest::newRow("capitals only in the page") << "zel.class" << "ZEL.class" << "" << "ZEL.class";
+        QTest::newRow("all capitals in the page") << "zel.class" << "ZEL.CLASS" << "" << "ZEL.CLASS";
     }
     void classFileCase()
     {
         QFETCH(QString, onDisk);
         QFETCH(QString, referred);
         QFETCH(QString, reported);
+        QFETCH(QString, missing);
         writeFile(path("cls/" + onDisk));
         const QByteArray page = "<APPLET CodeBase=\"cls\" Code=\"" + referred.toUtf8()
             + "\" WIDTH=1 HEIGHT=1>\r\n<param name=\"center\" value=\"true\">\r\n</APPLET>\r\n";
         const QStringList texts = check(page);
-        if (reported.isEmpty()) {
+        if (!missing.isEmpty()) {
+            QCOMPARE(texts, QStringList{missingText(path("cls/" + missing))});
+        } else if (reported.isEmpty()) {
             QCOMPARE(texts, QStringList{kNoErrors});
         } else {
             QCOMPARE(texts, QStringList{classText(path("cls/" + reported))});
             QCOMPARE(s.messages->calls.first().style, Mb::OkOnly);
         }
+    }
+
+    // Pages checked as a server that tells letter case apart would serve them. Files are made
+    // below the test folder; "@" in the page and in the messages stands for that folder. A
+    // message "missing:x" is the missing-file message for @/x.
+    void referencesAsTheServerSeesThem_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("values");   // the parameter values, one a line
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("class parameter in its case")
+            << QStringList{"zel.class", "classes/zel.class"} << QByteArray("classes/zel.class") << QStringList{kNoErrors};
+        QTest::newRow("class parameter in another case")
+            << QStringList{"zel.class", "classes/zel.class"} << QByteArray("classes/ZEL.class")
+            << QStringList{"missing:classes/ZEL.class"};
+        QTest::newRow("escaped quote")
+            << QStringList{"zel.class", "pics/q\"x.gif"} << QByteArray("pics/q&quot;x.gif, 0, 0, appear, 5, 0")
+            << QStringList{kNoErrors};
+        QTest::newRow("named and numeric references")
+            << QStringList{"zel.class", "pics/a<b>&c.gif", "pics/d'e.gif"}
+            << QByteArray("pics/a&lt;b&gt;&amp;c.gif, 0, 0\r\n"
+                          "pics/a&#60;b&#x3E;&#38;c.gif, 0, 0\r\n"
+                          "pics/d&#39;e.gif, 0, 0")
+            << QStringList{kNoErrors};
+        QTest::newRow("ampersand that is no reference")
+            << QStringList{"zel.class", "pics/a&b.gif", "pics/c&#;d.gif"}
+            << QByteArray("pics/a&b.gif, 0, 0\r\npics/c&#;d.gif, 0, 0") << QStringList{kNoErrors};
+        QTest::newRow("bar in a file address")
+            << QStringList{"zel.class", "a|b.gif"} << QByteArray("file://@/a|b.gif, 0, 0\r\nfile://@/c|d.gif, 0, 0")
+            << QStringList{"missing:c|d.gif"};
+        QTest::newRow("one missing picture counted once")
+            << QStringList{"zel.class"}
+            << QByteArray("gone.gif, 0, 0\r\ngone.gif, 5, 5\r\ng&#111;ne.gif, 0, 0\r\ngone&#x2E;gif, 0, 0")
+            << QStringList{"missing:gone.gif"};
+    }
+    void referencesAsTheServerSeesThem()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, values);
+        QFETCH(QStringList, messages);
+        for (const QString& file : files)
+            writeFile(path(file));
+        QByteArray page = "<APPLET Code=\"zel.class\" WIDTH=1 HEIGHT=1>\r\n";
+        int n = 0;
+        for (const QByteArray& value : values.split('\n'))
+            page += "<param name=\"no" + QByteArray::number(++n) + "\" value=\"" + value.trimmed() + "\">\r\n";
+        page += "</APPLET>\r\n";
+        page.replace('@', dir.path().toUtf8());
+        QStringList expected;
+        for (const QString& m : messages)
+            expected << (m.startsWith("missing:") ? missingText(path(m.mid(8))) : m);
+        QCOMPARE(check(page), expected);
+    }
+
+    // Pages saved in any Unicode form are read; a page that is no text is reported, never clean.
+    void pageEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        const QString text = QString::fromUtf8(generatorPage());
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (QChar c : text) {
+            le += char(c.unicode() & 0xFF);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xFF);
+        }
+        QTest::newRow("UTF-16 LE with BOM") << le << true;
+        QTest::newRow("UTF-16 BE with BOM") << be << true;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + generatorPage() << true;
+        QTest::newRow("UTF-16 cut in a character") << le.left(le.size() - 1) << false;
+        QTest::newRow("UTF-16 with a lone surrogate") << le + QByteArray("\x00\xD8", 2) + QByteArray("a\0", 2) << false;
+        // Without its BOM a UTF-16 page reads as text full of NUL characters.
+        QTest::newRow("UTF-16 without BOM") << le.mid(2) << false;
+    }
+    void pageEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        writeFile(path("classes/zel.class"));
+        writeFile(path("pics/bg.gif"));
+        writeFile(path("pics/a.gif"));
+        writeFile(path("page.htm"), bytes);
+        s.dialogs->choose(path("page.htm"));
+        const int problems = RunLinkCheck(dlg, dir.path());
+        if (readable) {
+            QCOMPARE(problems, 1);
+            QCOMPARE(shown(), QStringList{missingText(path("pics/gone.jpg"))});
+        } else {
+            QCOMPARE(problems, -1);
+            QCOMPARE(shown(), QStringList{QStringLiteral("The file ") + path("page.htm")
+                                          + QStringLiteral(" could not be read.")});
+        }
+    }
+
+    // The button on the main window with the real file dialog, the page's name typed key by key:
+    // a UTF-16 page whose class file is named in capitals while the folder holds it in small
+    // letters, and whose picture names carry an escaped quote and a "|".
+    void checkItWithTheRealDialog()
+    {
+        services().dialogs = createRealDialogService();
+        writeFile(path("site/zel.class"));
+        writeFile(path("site/pics/q\"x.gif"));
+        writeFile(path("site/pics/a|b.gif"));
+        const QString page = "<APPLET Code=\"ZEL.CLASS\" WIDTH=1 HEIGHT=1>\r\n"
+                             "<param name=\"no1\" value=\"pics/q&quot;x.gif, 0, 0, appear, 5, 0\">\r\n"
+                             "<param name=\"no2\" value=\"file://" + path("site/pics/a|b.gif") + ", 0, 0\">\r\n"
+                             "</APPLET>\r\n";
+        QByteArray utf16("\xFF\xFE");
+        for (QChar c : page)
+            utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+        writeFile(path("site/index.htm"), utf16);
+
+        installLinkChecker();
+        frmMain w;
+        w.Form_Load();
+        s.messages->calls.clear();
+        w.txtOptions[0]->setText(path("site"));
+        bool typed = false;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (typed || !edit || !dialog->isVisible())
+                return;
+            typed = true;
+            QTest::keyClicks(edit, QStringLiteral("index.htm"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        driver.start(20);
+        QTest::mouseClick(w.cmdCheckIt, Qt::LeftButton);
+        driver.stop();
+        QVERIFY(typed);
+        QCOMPARE(w.cmDlg.FileName, path("site/index.htm"));
+        QCOMPARE(shown(), QStringList{missingText(path("site/ZEL.CLASS"))});
+        hooks().checkIt = nullptr;
+    }
+
+    // The busy pointer from the chosen page to the end of the scan; the messages come with the
+    // normal pointer.
+    void busyWhileScanning()
+    {
+        writeFile(path("zel.class"));
+        writeFile(path("page.htm"), "<APPLET Code=\"zel.class\">\r\n<param value=\"gone.gif\">\r\n</APPLET>");
+        s.messages->calls.clear();
+        s.dialogs->choose(path("page.htm"));
+        QCOMPARE(RunLinkCheck(dlg, QString()), 1);
+        // Busy first, and normal once only: at the end.
+        QVERIFY(!s.cursor->history.isEmpty() && s.cursor->history.first());
+        QCOMPARE(s.cursor->history.count(false), 1);
+        QVERIFY(!s.cursor->history.last());
     }
 
     void pagesWithNothingToCheck_data()

@@ -23,14 +23,15 @@ private slots:
 
         QTest::newRow("sub folder") << "/u/Web/Pics/A1.gif" << kProject << false << "Pics/A1.gif";
         QTest::newRow("beside") << "/u/Web/a.gif" << kProject << false << "a.gif";
-        QTest::newRow("all caps lowered") << "/u/Web/PICS/FRAME.GIF" << kProject << false << "pics/frame.gif";
+        QTest::newRow("all caps kept") << "/u/Web/PICS/FRAME.GIF" << kProject << false << "PICS/FRAME.GIF";
+        QTest::newRow("camera name kept") << "/u/Web/IMG_0001.JPG" << kProject << false << "IMG_0001.JPG";
         QTest::newRow("other folder") << "/u/Other/Sub/b.gif" << kProject << false << "../Other/Sub/b.gif";
         QTest::newRow("one up") << "/u/b.gif" << kProject << false << "../b.gif";
         QTest::newRow("root") << "/b.gif" << kProject << false << "../../b.gif";
         QTest::newRow("absolute setting, elsewhere") << "/u/Art/c.gif" << kProject << true << "file:///u/Art/c.gif";
         QTest::newRow("absolute setting, beside") << "/u/Web/Pics/A1.gif" << kProject << true
                                                   << "file:///u/Web/Pics/A1.gif";
-        QTest::newRow("absolute setting, all caps") << "/WEB/A.GIF" << kProject << true << "file:///web/a.gif";
+        QTest::newRow("absolute setting, all caps") << "/WEB/A.GIF" << kProject << true << "file:///WEB/A.GIF";
         QTest::newRow("project file itself") << kProject << kProject << false << "file:///u/Web/Anim.zel";
         QTest::newRow("no folder") << "a.gif" << kProject << false << "a.gif";
         QTest::newRow("relative kept") << "Pics/A.gif" << kProject << false << "Pics/A.gif";
@@ -42,7 +43,7 @@ private slots:
         QTest::newRow("trailing blanks trimmed") << "/u/Web/a.gif  " << kProject << false << "a.gif";
         QTest::newRow("leading blank trimmed") << " /u/Web/a.gif" << kProject << false << "file:///u/Web/a.gif";
         QTest::newRow("one character untouched") << "A" << kProject << false << "A";
-        QTest::newRow("two characters lowered") << "AB" << kProject << false << "ab";
+        QTest::newRow("two characters kept") << "AB" << kProject << false << "AB";
         QTest::newRow("backslash is no separator") << "/u/Web/a\\b.gif" << kProject << false << "a\\b.gif";
         QTest::newRow("blanks kept inside") << "/u/Web/my pics/a b.gif" << kProject << false << "my pics/a b.gif";
         QTest::newRow("untitled") << "/u/Web/a.gif" << "" << false << "";

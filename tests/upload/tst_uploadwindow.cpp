@@ -127,6 +127,7 @@ private slots:
         writeFile(at(QStringLiteral("site/Pics/small/b.gif")), 33);
         writeFile(at(QStringLiteral("site/zel.class")), 88);
         writeFile(at(QStringLiteral("art/c.gif")), 44);
+        writeFile(at(QStringLiteral("site/PICS/A.GIF")), 12);
         writeFile(at(QStringLiteral("art/back.gif")), 55);
         writeFile(at(QStringLiteral("art/notes.txt")), 6);
         writeFile(at(QStringLiteral("classes/zel.class")), 66);
@@ -203,6 +204,11 @@ private slots:
         QTest::newRow("titled, class files beside the project")
             << true << QStringList{QStringLiteral("@art/c.gif")} << QString() << QString() << QString()
             << QStringList{QStringLiteral("@art/c.gif|..\\art|44"), QStringLiteral("@site/zel.class||88"),
+                           QStringLiteral("@site/info.class||-1")};
+        // The folder keeps its case, as the element's reference does.
+        QTest::newRow("titled, names in capitals")
+            << true << QStringList{QStringLiteral("@site/PICS/A.GIF")} << QString() << QString() << QString()
+            << QStringList{QStringLiteral("@site/PICS/A.GIF|PICS|12"), QStringLiteral("@site/zel.class||88"),
                            QStringLiteral("@site/info.class||-1")};
         QTest::newRow("untitled: no folders, class files by bare name")
             << false << frames << QStringLiteral("@art/back.gif") << QString() << QStringLiteral("@site")
