@@ -299,7 +299,11 @@ void frmUpload::BuildProjectFileList()
     if (!backImage.isEmpty())
         paths << trimLeadingBlanks(backImage);
     const QString classFolder = hooks().classFilesFolder ? hooks().classFilesFolder() : QString();
-    const QString folder = classFolder.isEmpty() ? projectFolder : classFolder;
+    // The class files: from the Options tab's folder; else beside the project, where saving it put
+    // them; else, for an untitled project, from the program folder they are copied from.
+    const QString folder = !classFolder.isEmpty() ? classFolder
+                           : !projectFolder.isEmpty() ? projectFolder
+                                                      : ProgramFolder();
     paths << JoinPath(folder, QStringLiteral("zel.class")) << JoinPath(folder, QStringLiteral("info.class"));
 
     for (const QString& path : paths)
@@ -349,6 +353,9 @@ void frmUpload::btnAdd_Click()
     CommonDialog* shared = hooks().sharedFileDialog ? hooks().sharedFileDialog() : nullptr;
     CommonDialog& dlg = shared ? *shared : fallbackFileDialog();
     dlg.FileName.clear();
+    // The dialog starts where its last use left it: in the folder of the file chosen last.
+    if (!dlg.lastFolder().isEmpty())
+        dlg.InitDir = dlg.lastFolder();
     dlg.DialogTitle = kTitle + QStringLiteral(" - Open File  (Wildcards Allowed)");
     dlg.Filter = QStringLiteral("All Files|*.*|HTML files|*.htm*;*.ht3;*.pub|HTML 3 files|*.ht3|HTML 2 files|*.htm|"
                                 "Published files|*.pub|Text Files|*.txt");
