@@ -219,13 +219,25 @@ bool FtpUploadSession::MakeRemoteDirectories()
         }
         m_ftp->setLastError(0);
         m_ftp->setOperation(FtpClient::OpMakeDirectory);
-        if (m_ftp->LastError() > 0) {
+        if (m_ftp->LastError() > 0 && !folderIsThere(folder)) {
             if (!stopping())
                 MsgBox(QStringLiteral("Unable to create directory ") + folder, Mb::OkOnly + Mb::Exclamation, kTitle);
             return false;
         }
     }
     return true;
+}
+
+bool FtpUploadSession::folderIsThere(const QString& folder)
+{
+    if (stopping() || !m_ftp->IsConnected())
+        return false;
+    const QString here = m_ftp->RemoteDirectory();
+    m_ftp->setLastError(0);
+    if (!m_ftp->ChangeDirectory(folder) || m_ftp->LastError() > 0)
+        return false;
+    m_ftp->setLastError(0);
+    return m_ftp->ChangeDirectory(here) && m_ftp->LastError() <= 0;
 }
 
 // ---------------------------------------------------------------------------------------------

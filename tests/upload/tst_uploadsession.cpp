@@ -244,19 +244,39 @@ private slots:
         QCOMPARE(server->connections(), 1);
     }
 
-    // A folder that is there already cannot be made: the first Send stops, the second sends.
+    // A second opening sends into the folders the first one made: a folder that is there already
+    // needs no making. A folder that can neither be made nor entered stops the first Send.
     void existingFolder()
     {
-        makeOnServer(QStringLiteral("images"));
-        auto w = openWindow({QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/pic.gif|")});
-        send(*w);
+        const QStringList rows{QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/pic.gif|")};
+        {
+            auto w = openWindow(rows);
+            send(*w);
+            QCOMPARE(shownTexts(), QStringList{kFinished});
+        }
+        QVERIFY(QFile::remove(server->root() + QStringLiteral("/images/a.gif")));
+        auto again = openWindow(rows);
+        send(*again);
+        QCOMPARE(shownTexts(), (QStringList{kFinished, kFinished}));
+        QVERIFY(server->existsOnServer(QStringLiteral("images/a.gif")));
+        QCOMPARE(server->commands(QStringLiteral("MKD")).size(), 2);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 4);
+        QCOMPARE(session(*again).ftp().RemoteDirectory(), QStringLiteral("/"));
+
+        // A file where the folder should be.
+        messages()->calls.clear();
+        QVERIFY(QDir(server->root()).rename(QStringLiteral("images"), QStringLiteral("old")));
+        QVERIFY(QFile::copy(at(QStringLiteral("site/pic.gif")), server->root() + QStringLiteral("/images")));
+        auto blocked = openWindow(rows);
+        send(*blocked);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to create directory images")});
         QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Exclamation);
-        QVERIFY(server->commands(QStringLiteral("STOR")).isEmpty());
-        send(*w);
-        QCOMPARE(shownTexts().last(), kFinished);
-        QVERIFY(server->existsOnServer(QStringLiteral("images/a.gif")));
-        QCOMPARE(server->commands(QStringLiteral("MKD")).size(), 1);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 4);
+        // Folder making is over for this opening: the second Send puts what it can.
+        QVERIFY(QFile::remove(server->root() + QStringLiteral("/pic.gif")));
+        send(*blocked);
+        QVERIFY(shownTexts().last().startsWith(kNotSent + at(QStringLiteral("site/images/a.gif")) + QStringLiteral(" - ")));
+        QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
     }
 
     // Case and ".html" options, and slash translation: the names on the server, made folders
