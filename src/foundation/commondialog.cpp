@@ -22,6 +22,8 @@ bool CommonDialog::setAction(int action)
     FileName = ApplyDefaultExt(answer.fileName, DefaultExt, request.save);
     FileTitle = QFileInfo(FileName).fileName();
     FilterIndex = answer.filterIndex;
+    if (!(Flags & 8))
+        m_lastFolder = QFileInfo(FileName).absolutePath();
     return true;
 }
 
@@ -67,9 +69,15 @@ QString ApplyDefaultExt(const QString& path, const QString& defaultExt, bool sav
     if (ext.isEmpty() || path.isEmpty())
         return path;
     const QString name = QFileInfo(path).fileName();
-    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+    if (name.isEmpty() || name.contains(QLatin1Char('.')) || IsWildcardName(path))
         return path;
     if (!save && QFileInfo::exists(path))
         return path;
     return path + QLatin1Char('.') + ext;
+}
+
+bool IsWildcardName(const QString& path, int flags)
+{
+    const QString name = QFileInfo(path).fileName();
+    return (flags & 256) && (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')));
 }

@@ -29,10 +29,16 @@ public:
     bool setAction(int action);
     bool ShowOpen() { return setAction(1); }
     bool ShowSave() { return setAction(2); }
+    // The folder of the file chosen last through this object; a dialog with the "keep the current
+    // folder" bit (8) leaves it as it was. Empty until a file was chosen.
+    QString lastFolder() const { return m_lastFolder; }
     // True when a colour was chosen; Color holds it. False on cancel.
     bool ShowColor();
     // Opens HelpFile at HelpContext.
     void ShowHelp();
+
+private:
+    QString m_lastFolder;
 };
 
 // "desc|pattern|..." as Qt name filters "desc (patterns)": ";" between patterns becomes a blank and
@@ -40,5 +46,9 @@ public:
 QStringList ConvertDialogFilter(const QString& filter);
 
 // The chosen path with the default extension added when its file name has no dot. An open dialog
-// adds it only when the name as chosen does not exist.
+// adds it only when the name as chosen does not exist. A pattern (IsWildcardName) is left as it is.
 QString ApplyDefaultExt(const QString& path, const QString& defaultExt, bool save);
+
+// True for a file name with "*" or "?" when the flags have the no-validation bit (256): the dialog
+// returns such a name as typed, for the caller to expand.
+bool IsWildcardName(const QString& path, int flags = 256);

@@ -69,11 +69,10 @@ public:
         QFileDialog dlg(QApplication::activeWindow(), r.title, r.initDir);
         dlg.setObjectName(QStringLiteral("commonFileDialog"));
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        if (r.save)
-            dlg.setFileMode(QFileDialog::AnyFile);
-        else
-            dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
-                                          : ((r.flags & 4096) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        // Qt's dialog takes any name; the checks of the flags run below, once the default extension
+        // is on the name and a pattern has been let through.
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg.setFileMode(r.multiSelect && !r.save ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
         // The overwrite question is asked below, once the default extension is on the name.
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         // The list shows the program's own filter texts; patterns match in any letter case.
@@ -98,7 +97,7 @@ public:
                        Mb::OkOnly + Mb::Exclamation, title);
                 continue;
             }
-            if (!r.save && (r.flags & 4096) && !info.isFile()) {
+            if (!r.save && (r.flags & 4096) && !info.isFile() && !IsWildcardName(chosen, r.flags)) {
                 MsgBox(QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(chosen),
                        Mb::OkOnly + Mb::Exclamation, title);
                 continue;

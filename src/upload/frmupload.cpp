@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -189,7 +191,8 @@ void frmUpload::buildControls()
     lblRemoteDir->setGeometry(76, 346, 402, 20);
     lblStatus = makeLabel(QStringLiteral("lblStatus"), QStringLiteral("FTP Status"), this);
     lblStatus->setGeometry(8, 372, 64, 20);
-    lblftpstatus = makeLabel(QStringLiteral("lblftpstatus"), QString(), this);
+    lblftpstatus = new StatusLabel(this);
+    lblftpstatus->setObjectName(QStringLiteral("lblftpstatus"));
     lblftpstatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblftpstatus->setGeometry(76, 372, 4, 20);
     pbProgress = new QProgressBar(this);
@@ -215,6 +218,7 @@ void frmUpload::buildControls()
     connect(command1, &QPushButton::clicked, this, [this] { command1_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
 
+    pbProgress->installEventFilter(this);
     lstFilesToSend->installEventFilter(this);
     lstFilesToSend->viewport()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(txtRemoteDirectory), static_cast<QWidget*>(txtLoginAs),
@@ -299,7 +303,11 @@ void frmUpload::BuildProjectFileList()
     if (!backImage.isEmpty())
         paths << trimLeadingBlanks(backImage);
     const QString classFolder = hooks().classFilesFolder ? hooks().classFilesFolder() : QString();
-    const QString folder = classFolder.isEmpty() ? projectFolder : classFolder;
+    // The class files: from the Options tab's folder; else beside the project, where saving it put
+    // them; else, for an untitled project, from the program folder they are copied from.
+    const QString folder = !classFolder.isEmpty() ? classFolder
+                           : !projectFolder.isEmpty() ? projectFolder
+                                                      : ProgramFolder();
     paths << JoinPath(folder, QStringLiteral("zel.class")) << JoinPath(folder, QStringLiteral("info.class"));
 
     for (const QString& path : paths)
@@ -349,6 +357,9 @@ void frmUpload::btnAdd_Click()
     CommonDialog* shared = hooks().sharedFileDialog ? hooks().sharedFileDialog() : nullptr;
     CommonDialog& dlg = shared ? *shared : fallbackFileDialog();
     dlg.FileName.clear();
+    // The dialog starts where its last use left it: in the folder of the file chosen last.
+    if (!dlg.lastFolder().isEmpty())
+        dlg.InitDir = dlg.lastFolder();
     dlg.DialogTitle = kTitle + QStringLiteral(" - Open File  (Wildcards Allowed)");
     dlg.Filter = QStringLiteral("All Files|*.*|HTML files|*.htm*;*.ht3;*.pub|HTML 3 files|*.ht3|HTML 2 files|*.htm|"
                                 "Published files|*.pub|Text Files|*.txt");
@@ -434,6 +445,31 @@ void frmUpload::btnClose_Click()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The status label
+
+QString StatusLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void StatusLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                          shownText(), foregroundRole());
+}
+
+void frmUpload::fitStatusLabel()
+{
+    const int left = lblftpstatus->x();
+    const int right = pbProgress->isHidden() ? lstFilesToSend->geometry().right() + 1 : pbProgress->x() - 4;
+    const int wanted = lblftpstatus->sizeHint().width();
+    lblftpstatus->resize(qBound(0, wanted, qMax(0, right - left)), lblftpstatus->height());
+    lblftpstatus->update();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Keys and focus
 
 int frmUpload::keyCodeOf(const QKeyEvent* event)
@@ -464,7 +500,9 @@ int frmUpload::shiftStateOf(const QKeyEvent* event)
 
 bool frmUpload::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lstFilesToSend && event->type() == QEvent::KeyPress) {
+    if (watched == pbProgress && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        fitStatusLabel();
+    } else if (watched == lstFilesToSend && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         lstFilesToSend_KeyDown(keyCodeOf(key), shiftStateOf(key));
         if (key->key() == Qt::Key_Delete)

@@ -24,6 +24,18 @@
 class RememberedList;
 class UploadSession;
 
+// A status label that keeps its whole text but draws what fits its width: a text too long loses
+// its middle, so that the start and the file name's end stay readable.
+class StatusLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    // The text as drawn.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // One row of the file list. The row's text is drawn from it.
 struct UploadRow {
     QString localPath;     // the path as listed (colon suffix cut, blanks kept)
@@ -74,6 +86,9 @@ public:
     static int shiftStateOf(const QKeyEvent* event);
 
     UploadSession* session() const { return m_session.get(); }
+    // Sizes the status label to its text within the room it has: up to the progress bar while the
+    // bar shows, else up to the file list's right edge.
+    void fitStatusLabel();
 
     // ---- Controls.
     QLabel* Label6;
@@ -100,7 +115,7 @@ public:
     QLabel* lblHostDir;
     QLabel* lblRemoteDir;
     QLabel* lblStatus;
-    QLabel* lblftpstatus;
+    StatusLabel* lblftpstatus;       // sized to its text, up to the progress bar while the bar shows
     QProgressBar* pbProgress;
     QGroupBox* fraSendWhich;         // hidden
     QCheckBox* chkMakeDirs;          // hidden, checked at every opening

@@ -79,6 +79,7 @@ struct FtpRequest {
     QByteArray user;
     QByteArray password;
     QByteArray quote;       // a command sent before the request (MKD)
+    QByteArray name;        // the file's name in its folder (query)
     QString localFile;
     bool binary = true;
     long connectSeconds = 30;
@@ -123,6 +124,9 @@ private:
     void setCommonOptions(const FtpRequest& rq);
     CURLcode perform();
     static size_t collectReply(char* buffer, size_t size, size_t count, void* data);
+    static size_t collectListing(char* buffer, size_t size, size_t count, void* data);
+    // For a query that SIZE and MDTM left open: looks the name up in its folder's listing.
+    CURLcode lookUpInListing(const FtpRequest& rq, bool* isFile);
     bool connectionAlive() const;
     void drop();
     void watch();
@@ -139,6 +143,7 @@ private:
     QByteArray m_user;             // the session's log-in, for the closing request
     QByteArray m_password;
     QList<QByteArray> m_replies;   // server replies collected during a make-folder request
+    QByteArray m_listing;          // names of a folder, collected during a query
     QSocketNotifier* m_watch = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
@@ -175,6 +180,54 @@ size_t FtpWorker::collectReply(char* buffer, size_t size, size_t count, void* da
     if (worker->m_replies.size() < 100)
         worker->m_replies.append(QByteArray(buffer, qsizetype(size * count)).trimmed());
     return size * count;
+}
+
+size_t FtpWorker::collectListing(char* buffer, size_t size, size_t count, void* data)
+{
+    auto* worker = static_cast<FtpWorker*>(data);
+    // A folder of more names than this is not read to its end: the query then tells nothing.
+    constexpr qsizetype kMaxListing = qsizetype(16) << 20;
+    if (worker->m_listing.size() + qsizetype(size * count) > kMaxListing)
+        return 0;
+    worker->m_listing.append(buffer, qsizetype(size * count));
+    return size * count;
+}
+
+CURLcode FtpWorker::lookUpInListing(const FtpRequest& rq, bool* isFile)
+{
+    *isFile = false;
+    FtpRequest list = rq;
+    list.url = rq.folderUrl;
+    setCommonOptions(list);
+    curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
+    m_listing.clear();
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &FtpWorker::collectListing);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+    CURLcode rc = perform();
+    if (rc != CURLE_OK)
+        return rc;
+    // One name a line; some servers give the folder's path before the name.
+    bool listed = false;
+    for (QByteArray line : m_listing.split('\n')) {
+        line = line.trimmed();
+        if (line.mid(line.lastIndexOf('/') + 1) == rq.name) {
+            listed = true;
+            break;
+        }
+    }
+    m_listing.clear();
+    if (!listed)
+        return CURLE_OK;
+    // Folders are listed too: a name that can be entered is no file.
+    list.url = rq.folderUrl + QUrl::toPercentEncoding(QString::fromUtf8(rq.name)) + '/';
+    setCommonOptions(list);
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    rc = perform();
+    if (rc == CURLE_REMOTE_ACCESS_DENIED) {
+        *isFile = true;
+        return CURLE_OK;
+    }
+    return rc;
 }
 
 int FtpWorker::progressCallback(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -394,9 +447,13 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     Upload up;
     switch (rq.code) {
     case FtpClient::OpConnect:
-    case FtpClient::OpQueryFile:
     case FtpClient::OpChangeDirectory:
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        break;
+    case FtpClient::OpQueryFile:
+        // libcurl asks MDTM, then SIZE; a SIZE the server does not know is no answer at all.
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_FILETIME, 1L);
         break;
     case FtpClient::OpMakeDirectory:
         // A failed quoted command would make libcurl close the connection; the "*" keeps it, and
@@ -435,11 +492,30 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         break;
     }
 
-    const CURLcode rc = perform();
+    CURLcode rc = perform();
     if (quote)
         curl_slist_free_all(quote);
 
+    // A query: the file is there when the server gave its size or its time; when it gave neither,
+    // the folder's listing tells. A failed listing leaves the question open.
+    bool listed = false;
+    bool inListing = false;
+    if (rc == CURLE_OK && rq.code == FtpClient::OpQueryFile) {
+        curl_off_t size = -1;
+        curl_off_t time = -1;
+        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+        curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time);
+        if (size < 0 && time < 0) {
+            listed = true;
+            rc = lookUpInListing(rq, &inListing);
+        }
+    }
+
     if (rc == CURLE_OK) {
+        if (listed && !inListing) {
+            r.error = CURLE_REMOTE_FILE_NOT_FOUND;
+            r.text = QStringLiteral("The folder's listing has no file of that name");
+        }
         if (rq.code == FtpClient::OpMakeDirectory) {
             long connects = 0;
             curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
@@ -461,8 +537,11 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         r.error = FtpClient::ErrCancelled;
         r.text = QStringLiteral("Cancelled");
     } else {
-        r.error = int(rc);
+        r.error = listed ? int(FtpClient::ErrNotChecked) : int(rc);
         r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
+        if (listed)
+            r.text = QStringLiteral("The server tells neither the size, the time nor a listing (") + r.text
+                     + QStringLiteral(")");
     }
 
     r.connected = m_socket != CURL_SOCKET_BAD;
@@ -656,6 +735,8 @@ bool FtpClient::dispatch(int code, const QString& target)
     rq.password = m_loginPassword.toUtf8();
     if (code == OpMakeDirectory)
         rq.quote = "MKD " + target.toUtf8();
+    if (code == OpQueryFile)
+        rq.name = target.section(QLatin1Char('/'), -1).toUtf8();
     rq.localFile = m_localFile;
     rq.binary = m_binary;
     rq.connectSeconds = m_connectSeconds;

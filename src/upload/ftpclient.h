@@ -37,7 +37,9 @@ public:
         OpConnect = 1,        // connect and log in with HostName, LoginName, LoginPassword
         OpDisconnect = 4,     // QUIT and close
         OpPutFile = 6,        // send LocalFile to RemoteFile (relative to the current folder) in the Binary mode
-        OpQueryFile = 8,      // LastError 0 when RemoteFile exists as a file, greater than 0 otherwise
+        OpQueryFile = 8,      // LastError 0 when the server confirms that RemoteFile is a file there (its
+                              // size, else its time, else its name in the folder's listing); 78 or 9 when
+                              // it is not there; ErrNotChecked when the server tells none of these
         OpAfterQuery = 11,    // follows a query that found the file; does nothing
         OpMakeDirectory = 17, // make the folder last written to RemoteDirectory
         // Not an operation code: the code operationFinished gives for ChangeDirectory.
@@ -55,6 +57,7 @@ public:
         ErrLocalFile = 10005,        // the local file cannot be read
         ErrUnknownOperation = 10006, // a code that is not an operation
         ErrCancelled = 10007,        // cancel() stopped the operation
+        ErrNotChecked = 10008,       // a query the server could not answer
     };
 
     explicit FtpClient(QObject* parent = nullptr);

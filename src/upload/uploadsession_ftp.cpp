@@ -17,6 +17,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 // At most this many files are named in the list of files not sent.
 constexpr int kListedFiles = 20;
 
+// The outcomes of a query that say the file is not on the server: the server said so, the folder
+// cannot be entered, or the name cannot be a file there.
+bool answersNotThere(int error)
+{
+    return error == 78 /* CURLE_REMOTE_FILE_NOT_FOUND */ || error == 9 /* CURLE_REMOTE_ACCESS_DENIED */
+           || error == FtpClient::ErrRefusedName;
+}
+
 QString notSentLine(const QString& path, const QString& why)
 {
     const QString shown = TrimBlanks(path);
@@ -97,7 +105,7 @@ bool FtpUploadSession::eventFilter(QObject* watched, QEvent* event)
 void FtpUploadSession::FTPStatus(const QString& sStatus)
 {
     m_window.lblftpstatus->setText(sStatus);
-    m_window.lblftpstatus->adjustSize();
+    m_window.fitStatusLabel();
 }
 
 QString FtpUploadSession::reason() const
@@ -219,13 +227,25 @@ bool FtpUploadSession::MakeRemoteDirectories()
         }
         m_ftp->setLastError(0);
         m_ftp->setOperation(FtpClient::OpMakeDirectory);
-        if (m_ftp->LastError() > 0) {
+        if (m_ftp->LastError() > 0 && !folderIsThere(folder)) {
             if (!stopping())
                 MsgBox(QStringLiteral("Unable to create directory ") + folder, Mb::OkOnly + Mb::Exclamation, kTitle);
             return false;
         }
     }
     return true;
+}
+
+bool FtpUploadSession::folderIsThere(const QString& folder)
+{
+    if (stopping() || !m_ftp->IsConnected())
+        return false;
+    const QString here = m_ftp->RemoteDirectory();
+    m_ftp->setLastError(0);
+    if (!m_ftp->ChangeDirectory(folder) || m_ftp->LastError() > 0)
+        return false;
+    m_ftp->setLastError(0);
+    return m_ftp->ChangeDirectory(here) && m_ftp->LastError() <= 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -418,8 +438,12 @@ void FtpUploadSession::check()
             // Nothing more can be asked: not a missing file, the connection is gone.
             MsgBox(QStringLiteral("Could not check the files: ") + reason(), Mb::OkOnly + Mb::Exclamation, kTitle);
             return;
-        } else {
+        } else if (answersNotThere(m_ftp->LastError())) {
             MsgBox(QStringLiteral("The file ") + remote + QStringLiteral(" was not found."), Mb::OkOnly, kTitle);
+            missing = true;
+        } else {
+            // No answer either way: the file is neither found nor missing.
+            MsgBox(QStringLiteral("The file ") + remote + QStringLiteral(" could not be checked."), Mb::OkOnly, kTitle);
             missing = true;
         }
     }

@@ -45,7 +45,8 @@ public:
     bool ConnectToHost();
     // The input checks before a send; the first that fails shows its message.
     bool ValidateUploadInput();
-    // Makes the rows' remote folders in the current folder; false when one could not be made.
+    // Makes the rows' remote folders in the current folder; a folder that is there already counts
+    // as made. False when one could not be made.
     bool MakeRemoteDirectories();
     // Sends every row; returns one line for each file that was not sent (empty: all were sent).
     QStringList SendFileList();
@@ -69,6 +70,9 @@ private:
     // Logs in when not connected, and changes to the Directory box's folder when the last log-in
     // has not done so yet. False (after its message) when either fails.
     bool openConnection();
+    // A folder that could not be made may be there already: true when a change into it succeeds,
+    // after which the folder that was current is made current again.
+    bool folderIsThere(const QString& folder);
     // Makes the base folder current again (nothing to do when it already is).
     bool returnToBase();
     // The remote name a row is sent under and checked by, with "/" between folders.

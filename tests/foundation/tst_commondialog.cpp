@@ -2,6 +2,7 @@
 
 #include "foundation/commondialog.h"
 #include "foundation/services.h"
+#include "filedialogdriver.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -118,6 +119,7 @@ private slots:
         QTest::newRow("no default") << d + "/cat" << "" << true << d + "/cat";
         QTest::newRow("open, existing name without dot") << d + "/README" << "gif" << false << d + "/README";
         QTest::newRow("open, missing name") << d + "/dog" << "gif" << false << d + "/dog.gif";
+        QTest::newRow("open, pattern") << d + "/*" << "gif" << false << d + "/*";
     }
     void defaultExtension()
     {
@@ -175,6 +177,28 @@ private slots:
         QCOMPARE(second.initDir, QString("/pictures"));
         QVERIFY(second.cancelError);
         QCOMPARE(cmDlg.FileName, QString("/projects/a.zel"));   // extension present: no default added
+    }
+
+    // The folder a later dialog can start in: the chosen file's, unless the "keep the current
+    // folder" bit was set; a cancel changes nothing.
+    void lastFolderFollowsTheChoice()
+    {
+        CommonDialog dlg;
+        QCOMPARE(dlg.lastFolder(), QString());
+        s.dialogs->choose("/pictures/out/cat.gif");
+        QVERIFY(dlg.ShowOpen());
+        QCOMPARE(dlg.lastFolder(), QString("/pictures/out"));
+        s.dialogs->choose("/web/*.htm");
+        QVERIFY(dlg.ShowOpen());
+        QCOMPARE(dlg.lastFolder(), QString("/web"));
+        dlg.Flags = 6156;   // with the bit 8
+        s.dialogs->choose("/usr/bin/browser");
+        QVERIFY(dlg.ShowOpen());
+        QCOMPARE(dlg.lastFolder(), QString("/web"));
+        dlg.Flags = 0;
+        s.dialogs->cancel();
+        QVERIFY(!dlg.ShowOpen());
+        QCOMPARE(dlg.lastFolder(), QString("/web"));
     }
 
     void cancelLeavesEveryPropertyAsItWas_data()
@@ -285,6 +309,58 @@ private slots:
         QVERIFY(dlg.ShowOpen());
         QCOMPARE(dlg.FileName, dir + "/a.zel");
         QCOMPARE(s.messages->calls.size(), 0);
+    }
+
+    // Names typed key by key into the real dialog and confirmed with Enter, as the Open command
+    // and the upload window's "Add Files" set it up.
+    void realOpenDialogTakesTypedNames_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("defaultExt");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");   // "" : refused, then cancelled
+        QTest::newRow("name without extension") << 36868 << "zel" << "proj" << "@/proj.zel";
+        QTest::newRow("name with extension") << 36868 << "zel" << "proj.zel" << "@/proj.zel";
+        QTest::newRow("no such project") << 36868 << "zel" << "nothing" << "";
+        QTest::newRow("wildcard, no validation") << 6404 << "htm" << "*.htm" << "@/*.htm";
+        QTest::newRow("one-letter wildcard") << 6404 << "" << "?.gif" << "@/?.gif";
+        QTest::newRow("wildcard without the no-validation bit") << 36868 << "zel" << "*.zel" << "";
+        QTest::newRow("typed name, no validation") << 6404 << "htm" << "page" << "@/page.htm";
+        QTest::newRow("missing file, no validation") << 6404 << "htm" << "gone.htm" << "";
+    }
+    void realOpenDialogTakesTypedNames()
+    {
+        QFETCH(int, flags);
+        QFETCH(QString, defaultExt);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        services().dialogs = createRealDialogService();
+        const QString dir = testHome() + "/typed";
+        QDir().mkpath(dir);
+        touch(dir + "/proj.zel");
+        touch(dir + "/page.htm");
+        touch(dir + "/a.gif");
+        expected.replace("@", dir);
+
+        CommonDialog dlg;
+        dlg.DialogTitle = "Kinetra - Open File";
+        dlg.Filter = "ZEL Files (*.zel)|*.zel|All Files|*.*";
+        dlg.DefaultExt = defaultExt;
+        dlg.InitDir = dir;
+        dlg.Flags = flags;
+        FileDialogDriver driver({FileDialogDriver::type(typed)});
+        const bool chosen = dlg.ShowOpen();
+        QCOMPARE(driver.qtBoxes, QStringList());
+        QCOMPARE(chosen, !expected.isEmpty());
+        if (chosen) {
+            QCOMPARE(dlg.FileName, expected);
+            QCOMPARE(driver.extraShows, 0);   // taken at the first Enter
+            QCOMPARE(s.messages->calls.size(), 0);
+        } else {
+            QCOMPARE(driver.extraShows, 1);   // the dialog came back and was cancelled
+            QCOMPARE(s.messages->calls.size(), 1);
+            QVERIFY(s.messages->calls[0].text.contains("File not found"));
+        }
     }
 
     void helpFileIsFoundWithoutRegardToCase()

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """A small FTP server for the upload tests, on 127.0.0.1 only.
 
-Usage: ftpserver.py ROOT LOGFILE
+Usage: ftpserver.py ROOT LOGFILE [REFUSED]
 
 Serves ROOT to two users: "writer" (password "wpass", full rights) and "reader" (password "rpass",
 list and read only). Binds a free port and prints it on stdout, one line. Every command line a client
 sends is appended to LOGFILE as "<connection number> <command line>", with the argument of PASS
 masked. Runs until it is terminated.
+
+REFUSED makes the server behave like one that does not know some commands: a comma-separated list
+of CMD=CODE (e.g. "SIZE=500,MDTM=502"); each such command is answered with that code and nothing
+else is done.
 """
 import itertools
 import logging
@@ -18,10 +22,15 @@ from pyftpdlib.servers import FTPServer
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.stderr.write("usage: ftpserver.py ROOT LOGFILE\n")
+    if len(sys.argv) not in (3, 4):
+        sys.stderr.write("usage: ftpserver.py ROOT LOGFILE [REFUSED]\n")
         return 2
     root, log_path = sys.argv[1], sys.argv[2]
+    refused = {}
+    if len(sys.argv) == 4 and sys.argv[3]:
+        for item in sys.argv[3].split(","):
+            cmd, code = item.split("=")
+            refused[cmd.strip().upper()] = int(code)
     log = open(log_path, "a", encoding="utf-8", buffering=1)
     numbers = itertools.count(1)
 
@@ -34,6 +43,9 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             shown = "PASS ******" if cmd == "PASS" else line
             log.write("%d %s\n" % (self.number, shown))
+            if cmd in refused:
+                self.respond("%d Command \"%s\" not understood." % (refused[cmd], cmd))
+                return
             super().pre_process_command(line, cmd, arg)
 
     authorizer = DummyAuthorizer()

@@ -20,7 +20,8 @@ public:
     ~FtpTestServer() { stop(); }
 
     // Starts the server and waits until it has told its port. False (see error()) when it failed.
-    bool start()
+    // refused: commands the server answers with an error code only, as "SIZE=500,MDTM=502".
+    bool start(const QString& refused = QString())
     {
         stop();
         m_dir = std::make_unique<QTemporaryDir>();
@@ -31,7 +32,7 @@ public:
         const QString script = QString::fromLocal8Bit(qgetenv("KINETRA_TEST_SOURCE")) + QStringLiteral("/upload/ftpserver.py");
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
-        m_process->start(QStringLiteral("/usr/bin/python3"), { script, root(), logPath() });
+        m_process->start(QStringLiteral("/usr/bin/python3"), { script, root(), logPath(), refused });
         if (!m_process->waitForStarted(10000)) {
             m_error = QStringLiteral("cannot start ") + script;
             return false;

@@ -244,19 +244,39 @@ private slots:
         QCOMPARE(server->connections(), 1);
     }
 
-    // A folder that is there already cannot be made: the first Send stops, the second sends.
+    // A second opening sends into the folders the first one made: a folder that is there already
+    // needs no making. A folder that can neither be made nor entered stops the first Send.
     void existingFolder()
     {
-        makeOnServer(QStringLiteral("images"));
-        auto w = openWindow({QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/pic.gif|")});
-        send(*w);
+        const QStringList rows{QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/pic.gif|")};
+        {
+            auto w = openWindow(rows);
+            send(*w);
+            QCOMPARE(shownTexts(), QStringList{kFinished});
+        }
+        QVERIFY(QFile::remove(server->root() + QStringLiteral("/images/a.gif")));
+        auto again = openWindow(rows);
+        send(*again);
+        QCOMPARE(shownTexts(), (QStringList{kFinished, kFinished}));
+        QVERIFY(server->existsOnServer(QStringLiteral("images/a.gif")));
+        QCOMPARE(server->commands(QStringLiteral("MKD")).size(), 2);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 4);
+        QCOMPARE(session(*again).ftp().RemoteDirectory(), QStringLiteral("/"));
+
+        // A file where the folder should be.
+        messages()->calls.clear();
+        QVERIFY(QDir(server->root()).rename(QStringLiteral("images"), QStringLiteral("old")));
+        QVERIFY(QFile::copy(at(QStringLiteral("site/pic.gif")), server->root() + QStringLiteral("/images")));
+        auto blocked = openWindow(rows);
+        send(*blocked);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to create directory images")});
         QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Exclamation);
-        QVERIFY(server->commands(QStringLiteral("STOR")).isEmpty());
-        send(*w);
-        QCOMPARE(shownTexts().last(), kFinished);
-        QVERIFY(server->existsOnServer(QStringLiteral("images/a.gif")));
-        QCOMPARE(server->commands(QStringLiteral("MKD")).size(), 1);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 4);
+        // Folder making is over for this opening: the second Send puts what it can.
+        QVERIFY(QFile::remove(server->root() + QStringLiteral("/pic.gif")));
+        send(*blocked);
+        QVERIFY(shownTexts().last().startsWith(kNotSent + at(QStringLiteral("site/images/a.gif")) + QStringLiteral(" - ")));
+        QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
     }
 
     // Case and ".html" options, and slash translation: the names on the server, made folders
@@ -372,6 +392,74 @@ private slots:
         QCOMPARE(messages()->calls[0].style, Mb::OkOnly);
         QCOMPARE(session(*w).remoteBaseDir(), QStringLiteral("/site"));
         QVERIFY(server->commands(QStringLiteral("STOR")).size() == 2);
+    }
+
+    // A server that does not know SIZE: a file counts as found only when the server says so in
+    // another way (MDTM, or a listing of the folder); with no way to ask, it could not be checked.
+    void checkOnServersWithoutSize_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("answeredBy");   // the command that told, as the server logged it
+        QTest::addColumn<QStringList>("shown");
+        const QStringList notFound{QStringLiteral("The file images/page.htm was not found.")};
+        QTest::newRow("SIZE known") << QString() << QStringLiteral("SIZE") << notFound;
+        QTest::newRow("SIZE 500") << QStringLiteral("SIZE=500") << QStringLiteral("MDTM") << notFound;
+        QTest::newRow("SIZE 502") << QStringLiteral("SIZE=502") << QStringLiteral("MDTM") << notFound;
+        QTest::newRow("SIZE and MDTM unknown") << QStringLiteral("SIZE=500,MDTM=502") << QStringLiteral("NLST") << notFound;
+        QTest::newRow("no way to ask")
+            << QStringLiteral("SIZE=500,MDTM=500,NLST=500") << QStringLiteral("NLST")
+            << QStringList{QStringLiteral("The file images/a.gif could not be checked."),
+                           QStringLiteral("The file images/page.htm could not be checked.")};
+    }
+    void checkOnServersWithoutSize()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, answeredBy);
+        QFETCH(QStringList, shown);
+        QVERIFY2(server->start(refused), qPrintable(server->error()));
+        installFtpSession({server->port(), 2, 2, 2});
+        makeOnServer(QStringLiteral("images"));
+        QVERIFY(QFile::copy(at(QStringLiteral("site/images/a.gif")), server->root() + QStringLiteral("/images/a.gif")));
+        // A folder of the name asked for is no file.
+        makeOnServer(QStringLiteral("images/page.htm"));
+        auto w = openWindow({QStringLiteral("site/images/a.gif|images"), QStringLiteral("site/page.htm|images")});
+        check(*w);
+        QCOMPARE(shownTexts(), shown);
+        QVERIFY(!server->commands(answeredBy).isEmpty());
+        QVERIFY(session(*w).ftp().IsConnected());
+    }
+
+    // While a file is sent the status stays readable beside the progress bar: a long status is
+    // shortened to the room left of the bar, keeping its start and the file name's end.
+    void statusBesideTheProgressBar()
+    {
+        const QString name = QStringLiteral("holiday_") + QString(80, u'x') + QStringLiteral(".gif");
+        writeLocal(QStringLiteral("site/images/") + name, QByteArray(300000, 'g'));
+        auto w = openWindow({QStringLiteral("site/images/") + name + QStringLiteral("|images")});
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* status = w->lblftpstatus;
+        QStringList seen;
+        connect(&session(*w).ftp(), &FtpClient::Progress, w.get(), [&] {
+            const QString shown = status->shownText();
+            const QString state = QStringLiteral("bar %1, overlap %2, fits %3, %4 ... %5")
+                                      .arg(w->pbProgress->isVisible())
+                                      .arg(status->geometry().intersects(w->pbProgress->geometry()))
+                                      .arg(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width())
+                                      .arg(shown.left(8), shown.right(4));
+            if (!seen.contains(state))
+                seen << state;
+            QCOMPARE(status->text(), QStringLiteral("Putting images/") + name);
+        });
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{kFinished});
+        QCOMPARE(seen, QStringList{QStringLiteral("bar 1, overlap 0, fits 1, Putting  ... .gif")});
+        QVERIFY(w->pbProgress->isHidden());
+        QVERIFY(status->text().isEmpty());
+
+        // With the bar hidden a short status is sized to its text.
+        session(*w).FTPStatus(QStringLiteral("Connected"));
+        QCOMPARE(status->width(), status->sizeHint().width());
+        QCOMPARE(status->shownText(), QStringLiteral("Connected"));
     }
 
     // Check with an empty list asks about nothing: no log-in, and every required file was found.

@@ -9,6 +9,7 @@
 #include "project/model.h"
 #include "upload/frmupload.h"
 #include "upload/uploadsession.h"
+#include "filedialogdriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,8 @@ class TestUploadWindow : public QObject {
     QString expand(const QString& text) const
     {
         QString t = text;
+        if (t.startsWith(u'~'))
+            t.replace(0, 1, testHome());
         return t.replace(QLatin1String("@"), m_root.path() + u'/');
     }
 
@@ -132,6 +135,7 @@ private slots:
         writeFile(at(QStringLiteral("art/notes.txt")), 6);
         writeFile(at(QStringLiteral("classes/zel.class")), 66);
         writeFile(at(QStringLiteral("classes/info.class")), 77);
+        writeFile(testHome() + QStringLiteral("/zel.class"), 99);
         G().gSettingsFile = testHome() + QStringLiteral("/kinetra.ini");
     }
 
@@ -148,6 +152,8 @@ private slots:
 
     void cleanup()
     {
+        if (!dynamic_cast<ScriptedDialogs*>(services().dialogs.get()))
+            services().dialogs = std::make_unique<ScriptedDialogs>();
         QDir::setCurrent(m_startFolder);
         hooks() = Hooks();
         uploadSessionFactory() = nullptr;
@@ -210,12 +216,13 @@ private slots:
             << true << QStringList{QStringLiteral("@site/PICS/A.GIF")} << QString() << QString() << QString()
             << QStringList{QStringLiteral("@site/PICS/A.GIF|PICS|12"), QStringLiteral("@site/zel.class||88"),
                            QStringLiteral("@site/info.class||-1")};
-        QTest::newRow("untitled: no folders, class files by bare name")
+        // Not the current folder (which holds a zel.class too): the program folder.
+        QTest::newRow("untitled: no folders, class files from the program folder")
             << false << frames << QStringLiteral("@art/back.gif") << QString() << QStringLiteral("@site")
             << QStringList{QStringLiteral("@site/top.gif||11"), QStringLiteral("@site/Pics/a.gif||22"),
                            QStringLiteral("@site/Pics/small/b.gif||33"), QStringLiteral("@art/c.gif||44"),
                            QStringLiteral("@site/gone.gif||-1"), QStringLiteral("@art/back.gif||55"),
-                           QStringLiteral("zel.class||88"), QStringLiteral("info.class||-1")};
+                           QStringLiteral("~/zel.class||99"), QStringLiteral("~/info.class||-1")};
         QTest::newRow("untitled with a class folder")
             << false << QStringList() << QString() << QStringLiteral("@classes") << QString()
             << QStringList{QStringLiteral("@classes/zel.class||66"), QStringLiteral("@classes/info.class||77")};
@@ -310,6 +317,41 @@ private slots:
         dialogs()->choose(QString());
         w.btnAdd_Click();
         QCOMPARE(w.rowCount(), 3);
+        QVERIFY(messages()->calls.isEmpty());
+    }
+
+    // "&Add Files" through the real dialog, typed as a user would: a pattern reaches the expansion,
+    // and the next use starts in the folder of the file chosen last.
+    void addFilesThroughTheRealDialog()
+    {
+        services().dialogs = createRealDialogService();
+        CommonDialog shared;
+        shared.InitDir = at(QStringLiteral("site"));
+        hooks().sharedFileDialog = [&shared] { return &shared; };
+        {
+            frmUpload w;
+            w.lstFilesToSend->clear();
+            FileDialogDriver driver({FileDialogDriver::type(at(QStringLiteral("art/*.gif")))});
+            QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+            QVERIFY(driver.done());
+            QCOMPARE(driver.extraShows, 0);
+            QCOMPARE(driver.qtBoxes, QStringList());
+            QCOMPARE(driver.seen.value(0).title, QStringLiteral("Kinetra - Open File  (Wildcards Allowed)"));
+            QStringList got = describeAll(w);
+            got.sort();
+            QCOMPARE(got, (QStringList{at(QStringLiteral("art/back.gif||55")), at(QStringLiteral("art/c.gif||44"))}));
+        }
+
+        // The next opening of the window: the dialog starts in the pattern's folder, where a bare
+        // name is enough.
+        frmUpload next;
+        next.lstFilesToSend->clear();
+        FileDialogDriver again({FileDialogDriver::type(QStringLiteral("notes.txt"))});
+        QTest::mouseClick(next.btnAdd, Qt::LeftButton);
+        QVERIFY(again.done());
+        QCOMPARE(again.extraShows, 0);
+        QCOMPARE(again.seen.value(0).directory, at(QStringLiteral("art")));
+        QCOMPARE(describeAll(next), QStringList{at(QStringLiteral("art/notes.txt||6"))});
         QVERIFY(messages()->calls.isEmpty());
     }
 
