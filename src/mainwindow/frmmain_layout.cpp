@@ -178,8 +178,8 @@ void frmMain::buildEffectsTab()
     Label10 = label(Image1, QStringLiteral("Label10"), QStringLiteral("Image"), 2, 3, 31, 16);
     txtCurrentImage = textBox(Image1, QStringLiteral("txtCurrentImage"), 34, 1, 30, 20);
     txtCurrentImage->setAlignment(Qt::AlignCenter);
-    Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 65, 3, 10, 16);
-    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 76, 3, 31, 16);
+    Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 66, 3, 9, 16);
+    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 77, 3, 30, 16);
     imgForward = image(page, QStringLiteral("imgForward"), 140, 139, 20, 20);
     imgForward->setFrameShape(QFrame::Box);
     imgForward->setPixmap(standardPicture(QStyle::SP_ArrowRight, 16));
