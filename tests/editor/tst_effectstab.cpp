@@ -334,10 +334,11 @@ private slots:
         makeFrames(2);
         goTo(2);
         QCOMPARE(w->txtFrame->text(), QString("/pics/frame2.gif"));
+        // New: the frames go and the fields are reset; the path box keeps its text.
         P().animation().Frames.resize(1);
         P().gFrameCount = 0;
         w->ClearFields();
-        w->tabMain_Click(0);
+        QCOMPARE(w->txtFrame->text(), QString("/pics/frame2.gif"));
 
         clickImage(w->imgForward);
 
