@@ -16,8 +16,13 @@
 #include "project/hooks.h"
 #include "upload/frmupload.h"
 
+#include <QApplication>
+#include <QIcon>
+
 void installAreas()
 {
+    // Every window shows the program's icon unless it has one of its own.
+    QApplication::setWindowIcon(QIcon(frmArtwork::instance().picture(QStringLiteral("icoProgram"))));
     hooks().storePicture = [](const QString& name) { return frmArtwork::instance().picture(name); };
     hooks().showTutorial = [] { frmTutorial::showModal(gMainForm()); };
     setTutorialOptionsSwitch([](bool ticked) { callHook(hooks().setOptionsTutorialSwitch, ticked); });

@@ -47,7 +47,8 @@ void showFrameByProgram(int frame)
 }
 
 // The speed, delay and repeat boxes: a leading blank or a text that is not a number gets its
-// message and the box is emptied (which comes back here and stores the empty text).
+// message and the box is emptied (which comes back here and stores the empty text). While the user
+// types into the box, a number on its way ("-", "1E", "1,") is accepted and stored too.
 void numberBoxChange(frmMain& w, QLineEdit* box, const QString& message, QString FrameInfo::*field)
 {
     if (P().gFrameCount == 0)
@@ -58,7 +59,7 @@ void numberBoxChange(frmMain& w, QLineEdit* box, const QString& message, QString
         box->clear();
         return;
     }
-    if (text.isEmpty() || IsNumeric(text)) {
+    if (text.isEmpty() || IsNumeric(text) || (box->hasFocus() && CanBecomeNumber(text))) {
         P().gProjectDirty = true;
         storeByPropagation(&w, [&](FrameInfo& f) { f.*field = text; });
         return;
@@ -319,7 +320,8 @@ void imgForward_Click(frmMain& w)
 {
     commitFrameUrl(w);
     ProjectState& p = P();
-    if (p.gCurrentFrame >= p.gFrameCount)
+    // Without frames the showing empties the path and the link.
+    if (p.gFrameCount > 0 && p.gCurrentFrame >= p.gFrameCount)
         return;
     ++p.gCurrentFrame;
     showFrameByProgram(p.gCurrentFrame);

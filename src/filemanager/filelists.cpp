@@ -45,6 +45,8 @@ DriveList::DriveList(QWidget* parent)
 {
     refresh();
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        // A long mount point does not fit the box: the whole of it shows on hover.
+        setToolTip(drive());
         if (!m_quiet)
             emit driveChanged();
     });
@@ -74,8 +76,10 @@ void DriveList::refresh()
     const bool wasQuiet = m_quiet;
     m_quiet = true;
     clear();
-    for (const QString& root : roots)
+    for (const QString& root : roots) {
         addItem(root, root);
+        setItemData(count() - 1, root, Qt::ToolTipRole);
+    }
     setCurrentIndex(indexOfDrive(shown));
     m_quiet = wasQuiet;
 }

@@ -24,8 +24,6 @@
 namespace {
 
 QPointer<frmFiles> g_window;
-QString g_pendingStatus;     // a status written while the window was closed
-bool g_statusPending = false;
 
 QWidget* mainWindow()
 {
@@ -96,6 +94,8 @@ frmFiles::frmFiles(QWidget* parent)
     cmbTypes->setEditable(true);
     cmbTypes->setInsertPolicy(QComboBox::NoInsert);
     cmbTypes->setCompleter(nullptr);
+    WheelOnlyWithFocus(Drive1);
+    WheelOnlyWithFocus(cmbTypes);
 
     Image1 = new QFrame(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -364,11 +364,6 @@ void showFileManager()
     if (!g_window) {
         g_window = new frmFiles(mainWindow());
         g_window->Form_Load();
-        if (g_statusPending) {
-            g_window->lblFile->setText(g_pendingStatus);
-            g_statusPending = false;
-            g_pendingStatus.clear();
-        }
     }
     g_window->show();
     g_window->raise();
@@ -377,14 +372,13 @@ void showFileManager()
 
 void setFileManagerStatus(const QString& text)
 {
-    if (g_window) {
-        g_window->lblFile->setText(text);
-        if (g_window->isVisible())
-            g_window->lblFile->repaint();
+    // While the window is closed nothing is kept: an add made elsewhere is over by the time the
+    // window opens, which then shows that it is ready.
+    if (!g_window)
         return;
-    }
-    g_pendingStatus = text;
-    g_statusPending = true;
+    g_window->lblFile->setText(text);
+    if (g_window->isVisible())
+        g_window->lblFile->repaint();
 }
 
 void installFileManager()

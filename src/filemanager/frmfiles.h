@@ -76,5 +76,6 @@ void installFileManager();
 void showFileManager();
 // The open file manager; null when it is closed.
 frmFiles* fileManagerWindow();
-// Sets the status line. While the window is closed the text waits for its next opening.
+// Sets the status line of the open window. While the window is closed the text is not kept: the
+// next opening shows the ready text of its load.
 void setFileManagerStatus(const QString& text);

@@ -1,6 +1,7 @@
 #include "button3d.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 
 Button3D::Button3D(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
@@ -20,6 +21,11 @@ void Button3D::setValue(bool pressed)
 {
     if (pressed)
         click();
+}
+
+bool Button3D::answersHelp() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Button3D::helpRequested));
 }
 
 void Button3D::keyPressEvent(QKeyEvent* event)

@@ -20,6 +20,9 @@ public:
     // Setting the press property to true clicks the button.
     void setValue(bool pressed);
 
+    // True when something answers the button's F1 (its help of its own).
+    bool answersHelp() const;
+
 signals:
     // F1 was pressed while the button had the focus; carries the help-context number.
     void helpRequested(int helpContext);

@@ -20,6 +20,17 @@ std::optional<double> ParseNumber(const QString& text)
 
 bool IsNumeric(const QString& text) { return ParseNumber(text).has_value(); }
 
+bool CanBecomeNumber(const QString& text)
+{
+    if (text.isEmpty() || IsNumeric(text))
+        return false;
+    // Up to three more digits complete an exponent, a fraction or a digit group.
+    for (const char* digits : {"0", "00", "000"})
+        if (IsNumeric(text + QLatin1String(digits)))
+            return true;
+    return false;
+}
+
 // Nearest integer, halves going to the even neighbour, whatever the floating-point rounding mode.
 static double roundHalfEven(double v)
 {

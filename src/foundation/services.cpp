@@ -18,10 +18,33 @@
 
 namespace {
 
+// The program waits for the user: the pointer is the normal arrow while a box or a dialog is
+// open, and a busy pointer comes back when it closes.
+class NormalPointerWhileWaiting {
+public:
+    NormalPointerWhileWaiting()
+        : m_wasBusy(services().cursor && services().cursor->isBusy())
+    {
+        if (m_wasBusy)
+            services().cursor->setNormal();
+    }
+    ~NormalPointerWhileWaiting()
+    {
+        if (m_wasBusy && services().cursor)
+            services().cursor->setBusy();
+    }
+    NormalPointerWhileWaiting(const NormalPointerWhileWaiting&) = delete;
+    NormalPointerWhileWaiting& operator=(const NormalPointerWhileWaiting&) = delete;
+
+private:
+    bool m_wasBusy;
+};
+
 class RealMessages : public MessageService {
 public:
     int show(const QString& text, int style, const QString& title) override
     {
+        const NormalPointerWhileWaiting waiting;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Kinetra") : title);
         box.setText(text);
@@ -66,6 +89,7 @@ class RealDialogs : public DialogService {
 public:
     FileDialogAnswer showFile(const FileDialogRequest& r) override
     {
+        const NormalPointerWhileWaiting waiting;
         QFileDialog dlg(QApplication::activeWindow(), r.title, r.initDir);
         dlg.setObjectName(QStringLiteral("commonFileDialog"));
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -123,11 +147,13 @@ public:
 
     QColor showColor(const QColor& initial) override
     {
+        const NormalPointerWhileWaiting waiting;
         return QColorDialog::getColor(initial, QApplication::activeWindow());
     }
 
     QString showFolder(const QString& title, const QString& initDir) override
     {
+        const NormalPointerWhileWaiting waiting;
         return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, initDir);
     }
 };

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,23 @@
 #include <QWidget>
 
 namespace {
+
+class WheelWithFocusFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (!box || box->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
 
 // Shows the hourglass for its lifetime and then puts back the pointer it found.
 class BusyWhile {
@@ -127,6 +145,14 @@ void ShowError(const QString& message)
     MsgBox(message, Mb::OkOnly + Mb::Exclamation, QStringLiteral("Kinetra - Error"));
     QCoreApplication::processEvents();
     wasBusy ? SetBusyCursor() : SetNormalCursor();
+}
+
+void WheelOnlyWithFocus(QComboBox* box)
+{
+    if (!box)
+        return;
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(new WheelWithFocusFilter(box));
 }
 
 void CenterForm(QWidget* window)

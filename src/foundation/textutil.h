@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 void ReplaceInPlace(QString& text, const QString& find, const QString& replacement, int mode);
@@ -28,3 +29,6 @@ void SetBusyCursor();
 void SetNormalCursor();
 void ShowError(const QString& message);
 void CenterForm(QWidget* window);
+// A closed list takes the mouse wheel only while it has the focus; the wheel never gives it the
+// focus, so turning the wheel while the pointer passes over it changes nothing.
+void WheelOnlyWithFocus(QComboBox* box);

@@ -1,6 +1,8 @@
 // The main window's controls: names, captions and places.
 #include "frmmain.h"
 
+#include "foundation/textutil.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -60,6 +62,7 @@ QComboBox* comboBox(QWidget* parent, const QString& name, bool editable, int x, 
     c->setEditable(editable);
     if (editable)
         c->setInsertPolicy(QComboBox::NoInsert);
+    WheelOnlyWithFocus(c);
     return c;
 }
 
@@ -171,11 +174,12 @@ void frmMain::buildEffectsTab()
     imgBack->setPixmap(standardPicture(QStyle::SP_ArrowLeft, 16));
     Image1 = place(new QFrame(page), QStringLiteral("Image1"), 29, 138, 108, 22);
     Image1->setFrameShape(QFrame::Box);
-    Label10 = label(Image1, QStringLiteral("Label10"), QStringLiteral("Image"), 4, 3, 34, 16);
-    txtCurrentImage = textBox(Image1, QStringLiteral("txtCurrentImage"), 39, 1, 30, 20);
+    // Packed to the left so that the count keeps room for five digits.
+    Label10 = label(Image1, QStringLiteral("Label10"), QStringLiteral("Image"), 2, 3, 31, 16);
+    txtCurrentImage = textBox(Image1, QStringLiteral("txtCurrentImage"), 34, 1, 30, 20);
     txtCurrentImage->setAlignment(Qt::AlignCenter);
-    Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 72, 3, 12, 16);
-    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 86, 3, 20, 16);
+    Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 66, 3, 9, 16);
+    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 77, 3, 30, 16);
     imgForward = image(page, QStringLiteral("imgForward"), 140, 139, 20, 20);
     imgForward->setFrameShape(QFrame::Box);
     imgForward->setPixmap(standardPicture(QStyle::SP_ArrowRight, 16));
@@ -393,7 +397,11 @@ void frmMain::buildFrame()
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(tw(7920), tw(6030));
+    // 7920 by 6030 twips is the outer size, title bar included: the client area ends below the
+    // tab control with the same margin as at its right.
+    const QRect tabArea(tw(180), tw(885), tw(7575), tw(4680));
+    const int margin = tw(7920) - tabArea.right() - 1;
+    setFixedSize(tw(7920), tabArea.bottom() + 1 + margin);
     setFont(windowFont(true));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kLightGrey);
@@ -405,7 +413,8 @@ void frmMain::buildFrame()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    tabMain = place(new QTabWidget(this), QStringLiteral("tabMain"), tw(180), tw(885), tw(7575), tw(4680));
+    tabMain = place(new QTabWidget(this), QStringLiteral("tabMain"), tabArea.x(), tabArea.y(), tabArea.width(),
+                    tabArea.height());
     QWidget** pages[4] = {&tabEffects, &tabSequence, &tabProperties, &tabOptions};
     const char* captions[4] = {"Effects", "Sequence", "Properties", "Options"};
     const char* names[4] = {"tabEffects", "tabSequence", "tabProperties", "tabOptions"};

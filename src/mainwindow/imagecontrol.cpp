@@ -16,6 +16,14 @@ void ImageControl::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void ImageControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The press that completes a double-click: the image shows it pressed, but its release is
+    // no click of its own.
+    emit mousePressed(event->button());
+    event->accept();
+}
+
 void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
     emit mouseReleased(event->button());

@@ -45,13 +45,14 @@ void frmMain::connectPropertiesTab()
 
 // The check of the width, height and repeat: a leading blank and a text that is not a number are
 // answered with a message and the box is emptied; the emptied box comes back here and is accepted.
+// While the user types into the box, a number on its way ("-", "1E", "1,") is accepted too.
 void frmMain::checkPropertyNumber(QLineEdit* box, const QString& message)
 {
     const QString text = box->text();
     QString refusal;
     if (text.startsWith(QLatin1Char(' ')))
         refusal = QStringLiteral("No Leading Spaces are Allowed");
-    else if (text.isEmpty() || IsNumeric(text)) {
+    else if (text.isEmpty() || IsNumeric(text) || (box->hasFocus() && CanBecomeNumber(text))) {
         P().gProjectDirty = true;
         return;
     } else

@@ -131,9 +131,12 @@ void outputCommand(frmMain* w)
 void helpCommand(frmMain* w)
 {
     // F1 to the program's active window, as if the user had pressed it: the control with the focus
-    // answers. A click leaves the focus on the Help button, which then opens its own topic.
+    // answers. A click leaves the focus on the Help button, which then opens its own topic; the
+    // access key leaves it where it was, and a control without help of its own passes the F1 to
+    // the Help button, so that the current help file opens.
     QWidget* target = QApplication::focusWidget();
-    if (!target)
+    const auto* button = qobject_cast<Button3D*>(target);
+    if (!button || !button->answersHelp())
         target = w->quatool[8];
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);

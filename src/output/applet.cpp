@@ -143,8 +143,13 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
     if (frameCount > 0) {
         const auto w = ToInt16(width);
         const auto h = ToInt16(height);
-        if (!w || !h)
+        if (!w || !h) {
+            const QString fields = !w && !h ? QStringLiteral("The Width and the Height must be numbers")
+                                   : !w     ? QStringLiteral("The Width must be a number")
+                                            : QStringLiteral("The Height must be a number");
+            out.refusal = fields + QStringLiteral(" of pixels from 0 to 32767 to build the applet.");
             return out;
+        }
         appletWidth = *w;
         appletHeight = *h;
     }

@@ -48,6 +48,7 @@ struct AppletOutput {
     std::optional<QString> html;      // the element; nothing when the build failed
     std::optional<QString> newWidth;  // text for txtWidth when it was empty (also after a failure)
     std::optional<QString> newHeight; // text for txtHeight when it was empty
+    QString refusal;                  // why there is no element, for the user; empty when built
 };
 
 // Builds the element over frames[1..frameCount] (element 0 is no frame) and sets StartX and StartY

@@ -203,9 +203,13 @@ PreviewResult PreviewInBrowser(const QString& browserPath, const AppletFields& f
     if (built.newHeight && links.setHeightText)
         links.setHeightText(*built.newHeight);
 
-    // 4. Nothing built: no page, so nothing to show.
-    if (!built.html || built.html->isEmpty())
+    // 4. Nothing built: no page, so nothing to show; the user learns which field is at fault.
+    if (!built.html || built.html->isEmpty()) {
+        if (!built.refusal.isEmpty())
+            MsgBox(built.refusal, Mb::OkOnly + Mb::Exclamation);
+        SetNormalCursor();
         return PreviewResult::NothingBuilt;
+    }
 
     // 5. The page text and the page's name from the time of day.
     G().gAppletHtml = PreviewPageText(*built.html);

@@ -1,6 +1,7 @@
 #include "windowfields.h"
 
 #include "mainwindow/frmmain.h"
+#include "foundation/services.h"
 #include "project/hooks.h"
 
 #include <QPointer>
@@ -40,6 +41,8 @@ std::optional<QString> buildWindowAppletHtml(frmMain* w)
         return std::nullopt;
     const AppletOutput output = BuildAppletHtml(appletFields(w));
     applyAppletSize(w, output);
+    if (!output.refusal.isEmpty())
+        MsgBox(output.refusal, Mb::OkOnly + Mb::Exclamation);
     return output.html;
 }
 

@@ -15,7 +15,7 @@ AppletFields appletFields(const frmMain* window);
 void applyAppletSize(frmMain* window, const AppletOutput& output);
 
 // BuildAppletHtml over the window's fields and P()'s frames, with the write-back; nothing when the
-// element could not be built.
+// element could not be built, after a message that names the field at fault.
 std::optional<QString> buildWindowAppletHtml(frmMain* window);
 
 // Installs hooks().buildAppletHtml (the toolbar's Output). With a window given, builds from that

@@ -7,6 +7,7 @@
 #include "editor/framelist.h"
 #include "editor/startgrid.h"
 #include "filemanager/frmfiles.h"
+#include "foundation/frmartwork.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
@@ -597,6 +598,41 @@ private slots:
         });
         click(w->cmdUpload);
         QCOMPARE(upload, QStringList());
+    }
+
+    // What a user sees of the windows: the program's icon on each, a frame count of five digits
+    // read whole, no empty band under the tabs, the whole mount point of a drive on hover, and a
+    // file manager that opens ready after an add made while it was closed.
+    void looksOfTheWindows()
+    {
+        const QImage icon = frmArtwork::instance().picture(QStringLiteral("icoProgram")).toImage();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(w->windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format()), icon);
+
+        const QRect tabs = w->tabMain->geometry();
+        QCOMPARE(w->height() - tabs.bottom() - 1, w->width() - tabs.right() - 1);
+
+        projectWithFrames();
+        for (int count : {1000, 32767}) {
+            P().animation().Frames.resize(count + 1, P().frame(1));
+            P().gFrameCount = count;
+            w->tabMain_Click(0);
+            QCOMPARE(w->lblEndImage->text(), QString::number(count));
+            QCOMPARE(clippedTexts(w), QStringList());
+        }
+
+        // The converter's add goes through the same routine while the file manager is closed.
+        QVERIFY(!fileManagerWindow());
+        callHook(hooks().AddFrameFile, pic(QStringLiteral("a.gif")));
+        click(w->quatool[4]);
+        frmFiles* files = fileManagerWindow();
+        QVERIFY(files);
+        QCOMPARE(files->lblFile->text(), QStringLiteral("Ready To Add Files."));
+        QCOMPARE(files->windowIcon().cacheKey(), w->windowIcon().cacheKey());
+        QVERIFY(files->Drive1->count() > 0);
+        QCOMPARE(files->Drive1->toolTip(), files->Drive1->drive());
+        for (int i = 0; i < files->Drive1->count(); ++i)
+            QCOMPARE(files->Drive1->itemData(i, Qt::ToolTipRole).toString(), files->Drive1->itemText(i));
     }
 
     // Quit on a modified project asks first: Cancel stays, Yes saves through the dialog and ends.

@@ -14,7 +14,9 @@
 #include "project/hooks.h"
 #include "project/model.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -213,6 +215,136 @@ private slots:
         // No switch ticked: the other frames keep theirs.
         QCOMPARE(frame(1).*field, before1);
         QCOMPARE(frame(3).*field, before3);
+    }
+
+    // Typed key by key into the box with the focus, a number on its way is accepted at every key;
+    // the same text left by the program is refused.
+    void numbersTypedKeyByKey_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("message");   // empty: accepted and stored as it stands
+        QTest::newRow("speed -5") << "txtSpeed" << "-5" << true << "";
+        QTest::newRow("speed +5") << "txtSpeed" << "+5" << true << "";
+        QTest::newRow("speed 1.5e3") << "txtSpeed" << "1.5e3" << true << "";
+        QTest::newRow("delay 1E2") << "txtDelay" << "1E2" << true << "";
+        QTest::newRow("delay 1,000") << "txtDelay" << "1,000" << true << "";
+        QTest::newRow("delay 1e-") << "txtDelay" << "1e-" << true << "";
+        QTest::newRow("delay 1,0000") << "txtDelay" << "1,0000" << true << kDelayMsg;
+        QTest::newRow("speed - set by the program") << "txtSpeed" << "-" << false << kSpeedMsg;
+    }
+    void numbersTypedKeyByKey()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, typed);
+        QFETCH(QString, message);
+        makeFrames(2);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* b = w->findChild<QLineEdit*>(box);
+        QVERIFY(b);
+        b->clear();
+        if (typed) {
+            b->setFocus();
+            QTRY_VERIFY(b->hasFocus());
+            QTest::keyClicks(b, text);
+        } else {
+            b->setText(text);
+        }
+        QString FrameInfo::*field = box == "txtSpeed" ? &FrameInfo::Speed : &FrameInfo::Delay;
+        if (message.isEmpty()) {
+            QVERIFY(s.messages->calls.isEmpty());
+            QCOMPARE(b->text(), text);
+            QCOMPARE(frame(1).*field, text);
+        } else {
+            QCOMPARE(s.messages->calls.size(), 1);
+            QCOMPARE(s.messages->calls[0].text, message);
+            QCOMPARE(frame(1).*field, b->text());
+        }
+        QCOMPARE(frame(2).Speed, QString("2"));
+    }
+
+    // The wheel turned over a closed list that does not have the focus changes nothing; with the
+    // focus it picks the next entry.
+    void wheelOverAClosedList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("effect") << "cmbeffect";
+        QTest::newRow("target") << "cmbTarget";
+    }
+    void wheelOverAClosedList()
+    {
+        QFETCH(QString, list);
+        makeFrames(2);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtSpeed->setFocus();
+        QTRY_VERIFY(w->txtSpeed->hasFocus());
+        auto* box = w->findChild<QComboBox*>(list);
+        QVERIFY(box);
+        const FrameInfo before = frame(1);
+        const int index = box->currentIndex();
+        auto turn = [box] {
+            const QPointF at = box->rect().center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        };
+
+        turn();
+        QCOMPARE(box->currentIndex(), index);
+        QCOMPARE(frame(1).Effect, before.Effect);
+        QCOMPARE(frame(1).Target, before.Target);
+        QCOMPARE(frame(1).StartPos, before.StartPos);
+        QVERIFY(!P().gProjectDirty);
+        QVERIFY(w->txtSpeed->hasFocus());
+
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        turn();
+        QCOMPARE(box->currentIndex(), index + 1);
+        QVERIFY(P().gProjectDirty);
+    }
+
+    // A double-click (press, release, double-click press, release) on an image is one click.
+    void doubleClickIsOneClick()
+    {
+        makeFrames(3);
+        for (ImageControl* image : {w->imgForward, w->imgEffect}) {
+            int clicks = 0;
+            const auto counting = connect(image, &ImageControl::clicked, this, [&clicks] { ++clicks; });
+            const QPoint c = image->rect().center();
+            QTest::mouseClick(image, Qt::LeftButton, {}, c);
+            QTest::mouseDClick(image, Qt::LeftButton, {}, c);
+            QTest::mouseRelease(image, Qt::LeftButton, {}, c);
+            disconnect(counting);
+            QCOMPARE(clicks, 1);
+        }
+        QCOMPARE(P().gCurrentFrame, 2);
+        QCOMPARE(w->txtCurrentImage->text(), QString("2"));
+    }
+
+    // After a reset to no frames, the forward arrow empties the path the tab still shows.
+    void forwardArrowWithoutFrames()
+    {
+        makeFrames(2);
+        goTo(2);
+        QCOMPARE(w->txtFrame->text(), QString("/pics/frame2.gif"));
+        // New: the frames go and the fields are reset; the path box keeps its text.
+        P().animation().Frames.resize(1);
+        P().gFrameCount = 0;
+        w->ClearFields();
+        QCOMPARE(w->txtFrame->text(), QString("/pics/frame2.gif"));
+
+        clickImage(w->imgForward);
+
+        QCOMPARE(w->txtFrame->text(), QString());
+        QCOMPARE(w->cmbFrameURL->currentText(), QString());
+        QVERIFY(s.messages->calls.isEmpty());
     }
 
     void noFramesNoHandlers()

@@ -491,12 +491,14 @@ private slots:
         delete w;
     }
 
-    // A status written while the window is closed shows at its next opening, after its load.
+    // An add made while the window is closed is over when it opens: it shows the ready text.
     void statusWhileClosed()
     {
         callHook(hooks().setFileManagerStatus, QStringLiteral("Adding File /pics/z.gif"));
         QVERIFY(!fileManagerWindow());
         frmFiles* w = open(m_folder);
+        QCOMPARE(w->lblFile->text(), QStringLiteral("Ready To Add Files."));
+        callHook(hooks().setFileManagerStatus, QStringLiteral("Adding File /pics/z.gif"));
         QCOMPARE(w->lblFile->text(), QStringLiteral("Adding File /pics/z.gif"));
         QCOMPARE(w->cmbTypes->currentText(), QStringLiteral("*.gif"));
         callHook(hooks().setFileManagerStatus, QStringLiteral("Ready to add files."));

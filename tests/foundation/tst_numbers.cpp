@@ -55,6 +55,35 @@ private slots:
             QCOMPARE(*v, value);
     }
 
+    // A number on its way: what typing on can still make a number.
+    void canBecomeNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("onItsWay");
+        QTest::newRow("minus") << "C" << "-" << true;
+        QTest::newRow("plus") << "C" << "+" << true;
+        QTest::newRow("exponent mark") << "C" << "1E" << true;
+        QTest::newRow("exponent sign") << "C" << "1.5e-" << true;
+        QTest::newRow("group separator") << "C" << "1," << true;
+        QTest::newRow("group part way") << "C" << "1,00" << true;
+        QTest::newRow("group too long") << "C" << "1,0000" << false;
+        QTest::newRow("letter") << "C" << "12x" << false;
+        QTest::newRow("leading blank") << "C" << " -" << false;
+        QTest::newRow("empty") << "C" << "" << false;
+        QTest::newRow("a number already") << "C" << "5" << false;
+        QTest::newRow("beyond every double") << "C" << "1e309" << false;
+        QTest::newRow("de group separator") << "de_DE" << "1." << true;
+    }
+    void canBecomeNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, onItsWay);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(CanBecomeNumber(text), onItsWay);
+    }
+
     void toInt16_data()
     {
         QTest::addColumn<QString>("text");

@@ -71,7 +71,7 @@ private slots:
     {
         frmMain win;
         QCOMPARE(win.objectName(), QString("frmMain"));
-        QCOMPARE(win.size(), QSize(528, 402));
+        QCOMPARE(win.size(), QSize(528, 382));
         // Toolbar: captions with access keys, in order from the left; there is no quatool_6.
         const QStringList names = {"quatool_0", "quatool_1", "quatool_2", "quatool_3", "quatool_4", "cmdImport",
                                    "quatool_5", "cmdUpload", "cmdCheckIt", "quatool_7", "quatool_8"};

@@ -107,6 +107,53 @@ private slots:
         QCOMPARE(w->txtHeight->text(), QString());
     }
 
+    // Typed key by key into the box with the focus, a number on its way is accepted at every key;
+    // pasted or set whole it passes as before, and the same text left by the program is refused.
+    void numbersTypedKeyByKey_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("message");   // empty: accepted without a message
+        QTest::newRow("width -5") << "txtWidth" << "-5" << true << "";
+        QTest::newRow("width +5") << "txtWidth" << "+5" << true << "";
+        QTest::newRow("width 1E2") << "txtWidth" << "1E2" << true << "";
+        QTest::newRow("height 1,000") << "txtHeight" << "1,000" << true << "";
+        QTest::newRow("height 1.5e-2") << "txtHeight" << "1.5e-2" << true << "";
+        QTest::newRow("repeat 7.5") << "txtRepeat" << "7.5" << true << "";
+        QTest::newRow("repeat 1E2x") << "txtRepeat" << "1E2x" << true << kRepeatMsg;
+        QTest::newRow("width 1E set by the program") << "txtWidth" << "1E" << false << kWidthMsg;
+        QTest::newRow("height - set by the program") << "txtHeight" << "-" << false << kHeightMsg;
+    }
+    void numbersTypedKeyByKey()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, typed);
+        QFETCH(QString, message);
+        QLineEdit* b = box(field);
+        QVERIFY(b);
+        w->tabMain->setCurrentIndex(2);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (typed) {
+            b->setFocus();
+            QTRY_VERIFY(b->hasFocus());
+            QTest::keyClicks(b, text);
+        } else {
+            b->setText(text);
+        }
+        if (message.isEmpty()) {
+            QVERIFY(s.messages->calls.isEmpty());
+            QCOMPARE(b->text(), text);
+        } else {
+            QCOMPARE(s.messages->calls.size(), 1);
+            QCOMPARE(s.messages->calls[0].text, message);
+            QCOMPARE(b->text(), QString());
+        }
+    }
+
     void modifiedMarks()
     {
         w->cmbCenter->setCurrentIndex(1);

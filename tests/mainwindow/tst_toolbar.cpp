@@ -2,12 +2,18 @@
 // of the later windows, Help and F1, and the pointer restored on every way out.
 #include "projectfixture.h"
 
+#include "foundation/textutil.h"
 #include "mainwindow/toolbar.h"
 #include "output/windowfields.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace mwtest;
 using namespace projtest;
@@ -322,7 +328,8 @@ private slots:
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("message");
         QTest::newRow("no frame") << 0 << "120" << "You need at least one image to compile.";
-        QTest::newRow("width past 16 bits") << 1 << "40000" << "";
+        QTest::newRow("width past 16 bits") << 1 << "40000"
+                                            << "The Width must be a number of pixels from 0 to 32767 to build the applet.";
     }
     void outputPlacesNothing()
     {
@@ -343,7 +350,7 @@ private slots:
         QCOMPARE(s.messages->calls.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
             QCOMPARE(s.messages->calls[0].text, message);
-            QCOMPARE(s.messages->calls[0].style, Mb::OkOnly);
+            QCOMPARE(s.messages->calls[0].style, frames ? Mb::OkOnly + Mb::Exclamation : Mb::OkOnly);
         }
         checkPointer();
     }
@@ -428,6 +435,87 @@ private slots:
         QCOMPARE(s.help->calls[0].context, b->helpContextId());
         QCOMPARE(s.help->calls[0].file, edit ? JoinPath(ProgramFolder(), "Kinx.hlp") : G().gAppHelpFile);
         QVERIFY(called.isEmpty());   // help only: the button's command did not run
+    }
+
+    // The Help button's access key leaves the focus where it was. A control without help of its own
+    // passes the F1 on to the Help button; a toolbar button opens its own topic.
+    void helpByItsAccessKey_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("topicOf");
+        QTest::newRow("text box") << "txtFrame" << "quatool_8";
+        QTest::newRow("start cell") << "cmdStartPos_3" << "quatool_8";
+        QTest::newRow("toolbar button") << "quatool_2" << "quatool_2";
+    }
+    void helpByItsAccessKey()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, topicOf);
+        G().gAppHelpFile = JoinPath(ProgramFolder(), "kinx.hlp");
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* focused = w->findChild<QWidget*>(focus);
+        QVERIFY(focused);
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+
+        QTest::keyClick(focused, Qt::Key_H, Qt::AltModifier);
+
+        QTRY_COMPARE(s.help->calls.size(), 1);
+        QCOMPARE(s.help->calls[0].context, w->findChild<Button3D*>(topicOf)->helpContextId());
+        QCOMPARE(s.help->calls[0].file, G().gAppHelpFile);
+        QVERIFY(called.isEmpty());
+    }
+
+    // While a command waits for the user, in a message box or a file dialog, the pointer is the
+    // normal arrow; the busy pointer comes back when the wait ends.
+    void waitingForTheUserShowsTheNormalPointer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("waits");
+        QTest::newRow("Output without a frame") << "quatool_5" << QStringList{"QMessageBox"};
+        QTest::newRow("Open") << "quatool_2" << QStringList{"QFileDialog"};
+        QTest::newRow("New of a modified project") << "quatool_1" << QStringList{"QMessageBox", "QFileDialog"};
+    }
+    void waitingForTheUserShowsTheNormalPointer()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, waits);
+        if (button == "quatool_1")
+            modifiedProject();
+        installRealServices();   // the real boxes, dialogs and pointer
+        QStringList seen;
+        QList<bool> busyWhileWaiting;
+        QTimer answerer;
+        answerer.setInterval(20);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            busyWhileWaiting << (QGuiApplication::overrideCursor() != nullptr);
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(box->buttons().size() > 1 ? QMessageBox::No : QMessageBox::Ok)->click();
+            else
+                static_cast<QDialog*>(modal)->reject();
+        });
+        answerer.start();
+
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+
+        QCOMPARE(seen, waits);
+        QCOMPARE(busyWhileWaiting, QList<bool>(waits.size(), false));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        // Between two waits, and after the last, the busy pointer is back.
+        SetBusyCursor();
+        MsgBox("Any question", Mb::YesNo);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        SetNormalCursor();
+        QCOMPARE(busyWhileWaiting.size(), waits.size() + 1);
+        QVERIFY(!busyWhileWaiting.last());
     }
 
     void helpButtonSendsF1()

@@ -227,16 +227,33 @@ private slots:
         QVERIFY(!QDir(tempFolder()).exists()); // the preview does not make the folder
     }
 
-    // A build that fails stops the preview: no page, no browser, the earlier text kept.
+    // A build that fails stops the preview: no page, no browser, the earlier text kept, and the
+    // user is told which field stops it.
+    void buildFailureStops_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("width") << "70000" << "60" << "The Width must be a number of pixels from 0 to 32767 to build the applet.";
+        QTest::newRow("height") << "60" << "-40000" << "The Height must be a number of pixels from 0 to 32767 to build the applet.";
+        QTest::newRow("both") << "1E" << "99999" << "The Width and the Height must be numbers of pixels from 0 to 32767 to build the applet.";
+    }
     void buildFailureStops()
     {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, message);
         addFrame(QStringLiteral("/nowhere/a.gif"));
-        fields.width = QStringLiteral("70000");
+        fields.width = width;
+        fields.height = height;
         G().gAppletHtml = QStringLiteral("earlier");
         QCOMPARE(PreviewInBrowser(browser, fields), PreviewResult::NothingBuilt);
         QVERIFY(pagesInTemp().isEmpty());
         QVERIFY(s.processes->calls.isEmpty());
-        QVERIFY(s.messages->calls.isEmpty());
+        QCOMPARE(s.messages->calls.size(), 1);
+        QCOMPARE(s.messages->calls[0].text, message);
+        QCOMPARE(s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+        QVERIFY(!s.cursor->busy);
         QCOMPARE(G().gAppletHtml, QStringLiteral("earlier"));
         QVERIFY(!gPreviewMode);
     }
