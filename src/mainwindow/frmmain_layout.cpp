@@ -172,14 +172,14 @@ void frmMain::buildEffectsTab()
     imgBack = image(page, QStringLiteral("imgBack"), 6, 139, 20, 20);
     imgBack->setFrameShape(QFrame::Box);
     imgBack->setPixmap(standardPicture(QStyle::SP_ArrowLeft, 16));
-    Image1 = place(new QFrame(page), QStringLiteral("Image1"), 29, 138, 108, 22);
+    Image1 = place(new QFrame(page), QStringLiteral("Image1"), 29, 138, 110, 22);
     Image1->setFrameShape(QFrame::Box);
     // Packed to the left so that the count keeps room for five digits.
     Label10 = label(Image1, QStringLiteral("Label10"), QStringLiteral("Image"), 2, 3, 31, 16);
     txtCurrentImage = textBox(Image1, QStringLiteral("txtCurrentImage"), 34, 1, 30, 20);
     txtCurrentImage->setAlignment(Qt::AlignCenter);
     Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 66, 3, 9, 16);
-    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 77, 3, 30, 16);
+    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 77, 3, 32, 16);
     imgForward = image(page, QStringLiteral("imgForward"), 140, 139, 20, 20);
     imgForward->setFrameShape(QFrame::Box);
     imgForward->setPixmap(standardPicture(QStyle::SP_ArrowRight, 16));
