@@ -428,6 +428,31 @@ std::vector<unsigned char> packedRgb(const QImage& picture)
     return out;
 }
 
+// True when the packed RGB pixels hold at most limit distinct colours.
+bool colourCountAtMost(const std::vector<unsigned char>& rgb, int limit)
+{
+    // A small open-addressed set; a run of equal pixels is looked up once.
+    constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    std::vector<quint32> seen(1024, kEmpty);
+    int count = 0;
+    quint32 last = kEmpty;
+    for (size_t at = 0; at + 3 <= rgb.size(); at += 3) {
+        const quint32 colour = (quint32(rgb[at]) << 16) | (quint32(rgb[at + 1]) << 8) | rgb[at + 2];
+        if (colour == last)
+            continue;
+        last = colour;
+        quint32 slot = (colour * 2654435761u) >> 22;
+        while (seen[slot] != kEmpty && seen[slot] != colour)
+            slot = (slot + 1) & 1023;
+        if (seen[slot] == kEmpty) {
+            if (++count > limit)
+                return false;
+            seen[slot] = colour;
+        }
+    }
+    return true;
+}
+
 QSize fittedSize(QSize picture, QSizeF area)
 {
     if (picture.isEmpty() || area.isEmpty())
@@ -668,32 +693,45 @@ bool ImageView::setShownBitmap(int handle)
 
 bool ImageView::SaveFile(const QString& path, int format, int bits, int quality, bool)
 {
-    if (!m_picture || path.isEmpty())
+    // The encode holds its own reference to the pixels: the view may be given another picture
+    // while it runs.
+    const std::shared_ptr<Picture> held = m_picture;
+    return held && SavePicture(held->image, path, format, bits, quality);
+}
+
+bool ImageView::SavePicture(const QImage& source, const QString& path, int format, int bits, int quality)
+{
+    if (source.isNull() || path.isEmpty())
         return false;
     const bool gif = format == 2 && bits == 8;
     const bool jpeg = format == 10 && bits == 24;
     if (!gif && !jpeg)
         return false;
     InitializeImaging();
-    const QImage& source = m_picture->image;
     Magick::Blob blob;
     try {
         const std::vector<unsigned char> rgb = packedRgb(source);
         Magick::Image image(unsigned(source.width()), unsigned(source.height()), "RGB", Magick::CharPixel, rgb.data());
         if (gif) {
-            // At most 256 colours (a picture with fewer keeps them exactly), and a full 256-entry
-            // colour table so that the file always reads back as 8 bits per pixel.
+            // A picture of at most 256 colours keeps every pixel's colour: the colour tree is
+            // built to full depth (so no two colours share a leaf) and nothing is dithered.
+            // Richer pictures are reduced to 256 colours and dithered.
+            const bool exact = colourCountAtMost(rgb, 256);
             image.quantizeColorSpace(Magick::RGBColorspace);
             image.quantizeColors(256);
-            image.quantizeDither(true);
+            image.quantizeDither(!exact);
+            if (exact)
+                image.quantizeTreeDepth(8);
             image.quantize();
-            // Pad the table to 256 entries so the file reads back as 8 bits per pixel; the new
-            // entries are set to black, never left as whatever the allocation held.
+            // Pad the table to 256 entries so the file reads back as 8 bits per pixel. The new
+            // entries repeat entry 0, a colour the picture uses, so that no entry holds a colour
+            // the picture lacks (a lookup finds entry 0 first).
             const unsigned used = image.colorMapSize();
-            if (used < 256) {
+            if (used > 0 && used < 256) {
+                const Magick::Color first = image.colorMap(0);
                 image.colorMapSize(256);
                 for (unsigned i = used; i < 256; ++i)
-                    image.colorMap(i, Magick::Color(0, 0, 0));
+                    image.colorMap(i, first);
             }
             image.magick("GIF");
         } else {
@@ -730,17 +768,26 @@ void ImageView::SetDisplayRect2(double left, double top, double width, double he
     SetDisplayRect(left, top, width, height);
 }
 
+bool ImageView::PicturePosition(int x, int y, QPoint* at) const
+{
+    const QPointF centre(x + 0.5, y + 0.5);
+    if (x < 0 || y < 0 || x >= width() || y >= height() || !m_picture || !m_display.contains(centre)
+        || m_display.width() <= 0 || m_display.height() <= 0)
+        return false;
+    const QImage& image = m_picture->image;
+    at->setX(qBound(0, int((centre.x() - m_display.left()) * image.width() / m_display.width()), image.width() - 1));
+    at->setY(qBound(0, int((centre.y() - m_display.top()) * image.height() / m_display.height()), image.height() - 1));
+    return true;
+}
+
 int ImageView::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return -1;
     QColor colour = m_backColor;
-    const QPointF centre(x + 0.5, y + 0.5);
-    if (m_picture && m_display.contains(centre) && m_display.width() > 0 && m_display.height() > 0) {
-        const QImage& image = m_picture->image;
-        const int px = qBound(0, int((centre.x() - m_display.left()) * image.width() / m_display.width()), image.width() - 1);
-        const int py = qBound(0, int((centre.y() - m_display.top()) * image.height() / m_display.height()), image.height() - 1);
-        const QColor pixel = image.pixelColor(px, py).toRgb();
+    QPoint at;
+    if (PicturePosition(x, y, &at)) {
+        const QColor pixel = m_picture->image.pixelColor(at).toRgb();
         const double a = pixel.alphaF();
         colour = QColor::fromRgbF(float(pixel.redF() * a + colour.redF() * (1 - a)),
                                   float(pixel.greenF() * a + colour.greenF() * (1 - a)),

@@ -74,6 +74,8 @@ public:
     // format 2 with 8 bits: 8-bit GIF; format 10 with 24 bits: 24-bit JPEG at the quality factor.
     // False when the view is empty, the format is another, or the file cannot be written.
     bool SaveFile(const QString& path, int format, int bits, int quality, bool multiPage = false);
+    // SaveFile of a given picture; safe on any thread (the caller's copy keeps the pixels alive).
+    static bool SavePicture(const QImage& picture, const QString& path, int format, int bits, int quality);
     void Repaint();
 
     // Where the picture is drawn, in view pixels. The "2" readings are the same position.
@@ -93,6 +95,8 @@ public:
     // the picture's pixel under it, mapped back through the display rectangle, or the background
     // where no picture is; -1 outside the view.
     int GetPixel(int x, int y) const;
+    // The picture's pixel shown at a position of the view; false where the view shows no picture.
+    bool PicturePosition(int x, int y, QPoint* at) const;
 
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor& color);

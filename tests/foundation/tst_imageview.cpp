@@ -26,6 +26,19 @@ QImage stripes(int w, int h, int colours)
     return image;
 }
 
+// `colours` (at most 256) colours that differ only in their lowest bits, scattered over the picture:
+// the case where a coarse colour reduction or dithering merges or moves colours.
+QImage closeColours(int w, int h, int colours)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = (x * 7 + y * 13) % colours;
+            image.setPixel(x, y, qRgb(252 + (i & 3), 252 + ((i >> 2) & 3), 240 + (i >> 4)));
+        }
+    return image;
+}
+
 // A smooth colour picture: many colours, compresses like a photograph.
 QImage photo(int w, int h)
 {
@@ -89,6 +102,8 @@ private slots:
         writeMagick(stripes(64, 48, 16), path("c16.gif"), "GIF");
         writeMagick(stripes(256, 40, 256), path("c256.gif"), "GIF");
         writeMagick(photo(90, 70), path("photo.pcx"), "PCX");
+        QVERIFY(closeColours(64, 48, 256).save(path("close256.png"), "PNG"));
+        writeMagick(closeColours(70, 50, 120), path("close120.pcx"), "PCX");
         writeMagick(photo(80, 60), path("photo.tif"), "TIFF");
         QVERIFY(photo(120, 80).save(path("photo.jpg"), "JPEG", 90));
         QVERIFY(photo(120, 80).convertToFormat(QImage::Format_Grayscale8).save(path("grey.jpg"), "JPEG", 90));
@@ -278,6 +293,8 @@ private slots:
         QTest::addColumn<int>("colours");           // exact colour count kept, or 0 for "reduced"
         QTest::newRow("photograph") << "photo.jpg" << 0;
         QTest::newRow("16 colours") << "c16.gif" << 16;
+        QTest::newRow("256 close colours") << "close256.png" << 256;
+        QTest::newRow("120 close colours, PCX") << "close120.pcx" << 120;
         QTest::newRow("PCX") << "photo.pcx" << 0;
     }
     void gifIsWrittenWithAtMost256Colours()
@@ -304,11 +321,20 @@ private slots:
         // The file starts as a GIF and can be rewritten in place.
         QVERIFY(fileBytes(out).startsWith("GIF8"));
         QVERIFY(check.SaveFile(out, 2, 8, 1));
-        // The padding of a short colour table is black, never stray bytes.
+        // The padding of a short colour table repeats a colour the picture uses (so a lookup of a
+        // colour the picture lacks finds nothing), never black or stray bytes.
         if (colours) {
             const QByteArray bytes = fileBytes(path("written.gif"));
             QVERIFY(bytes.size() > 13 + 768 && (quint8(bytes[10]) & 0x87) == 0x87);
-            QCOMPARE(bytes.mid(13 + 3 * colours, 3 * (256 - colours)), QByteArray(3 * (256 - colours), '\0'));
+            const QByteArray first = bytes.mid(13, 3);
+            QCOMPARE(bytes.mid(13 + 3 * colours, 3 * (256 - colours)), first.repeated(256 - colours));
+            const QRgb c = qRgb(quint8(first[0]), quint8(first[1]), quint8(first[2]));
+            const QImage picture = view.picture().convertToFormat(QImage::Format_RGB32);
+            bool used = false;
+            for (int y = 0; y < picture.height() && !used; ++y)
+                for (int x = 0; x < picture.width() && !used; ++x)
+                    used = picture.pixel(x, y) == c;
+            QVERIFY(used);
         }
     }
 
