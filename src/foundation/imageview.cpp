@@ -25,6 +25,11 @@
 // GraphicsMagick start-up
 
 namespace {
+// Files larger than this are not read as pictures.
+constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
+// Pictures with more pixels than this are not decoded.
+constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
+
 void quietTiffMessage(const char*, const char*, va_list) {}
 
 // GraphicsMagick installs process-wide libtiff message handlers that report into its own exception
@@ -47,6 +52,9 @@ void InitializeImaging()
         MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
         MagickLib::DestroyExceptionInfo(&exception);
         restoreTiffHandlers();
+        // Qt's readers refuse pictures above their own allocation limit (128 MB, some 33 million
+        // pixels at 32 bits); the program's cap on the pixel count decides instead.
+        QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
     });
 }
 
@@ -57,11 +65,6 @@ int JpegQualityForFactor(int factor)
 }
 
 namespace {
-
-// Files larger than this are not read as pictures.
-constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
-// Pictures with more pixels than this are not decoded (Qt's own allocation limit is alike).
-constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
 
 // ---------------------------------------------------------------------------------------------
 // Small header readers. They never trust a length: every read is checked against the data.
@@ -487,7 +490,13 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
         int bits;
         if (!walkGif(buffer, &bits, true))
             return false;
-    } else if (isJpeg(data)) {
+    }
+    // A JPEG whose scan is whole but whose 2-byte end marker is missing is read as the whole
+    // picture, with the marker put back; a scan cut short is refused (the decoder warns of it).
+    bool endMarkerAdded = false;
+    if (isJpeg(data) && !jpegComplete(data)) {
+        data.append("\xFF\xD9", 2);
+        endMarkerAdded = true;
         if (!jpegComplete(data))
             return false;
     } else if (isBmp(data)) {
@@ -507,14 +516,15 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
     restoreTiffHandlers();
     QImageReader reader(&buffer, QByteArray());
     reader.setDecideFormatFromContent(true);
-    if (reader.canRead()) {
+    if (!endMarkerAdded && reader.canRead()) {
         if (target.isValid())
             reader.setScaledSize(target);
         if (!reader.read(&picture))
             return false;
     } else {
+        // GraphicsMagick reports a warning as a failure, so a JPEG scan cut short is refused here.
         Magick::Image image;
-        if (!magickRead(image, data, magickCoder(data.left(128), path), false))
+        if (!magickRead(image, data, endMarkerAdded ? std::string("JPEG") : magickCoder(data.left(128), path), false))
             return false;
         picture = fromMagick(image);
         if (!picture.isNull() && target.isValid())

@@ -376,6 +376,10 @@ void frmImageProc::cmdOpenimg_Click()
     SetNormalCursor();
     if (!handle) {
         cmdlgPic.FileName = before;
+        if (!path.isEmpty())
+            ShowError(QStringLiteral("Kinetra cannot read the picture ") + path
+                      + QStringLiteral(". It may be damaged, of a kind Kinetra does not know, or larger than "
+                                       "64 million pixels."));
         return;
     }
     ledOpen->setShownBitmap(handle);

@@ -182,6 +182,42 @@ private slots:
         QCOMPARE(view.picture().convertToFormat(QImage::Format_RGB32), expected);
     }
 
+    // Pictures up to the program's own cap load, also above Qt's default allocation limit; a JPEG
+    // lacking only its end marker loads as the whole picture.
+    void bigAndUnterminatedJpegsLoad()
+    {
+        {
+            QImage camera(7000, 5000, QImage::Format_RGB32);   // 35 megapixels, 140 MB decoded
+            camera.fill(qRgb(90, 140, 200));
+            for (int y = 0; y < camera.height(); y += 50)
+                std::fill_n(reinterpret_cast<QRgb*>(camera.scanLine(y)), camera.width(), qRgb(250, 30, 30));
+            QVERIFY(camera.save(path("camera.jpg"), "JPEG", 50));
+        }
+        ImageView view;
+        QVERIFY(view.LoadFile(path("camera.jpg")));
+        QCOMPARE(view.picture().size(), QSize(7000, 5000));
+        QCOMPARE(QColor(view.picture().pixel(10, 25)).green(), 140);
+        view.setShownBitmap(0);
+        QFile::remove(path("camera.jpg"));
+
+        const QByteArray whole = fileBytes(path("photo.jpg"));
+        QVERIFY(whole.endsWith("\xFF\xD9"));
+        writeBytes(path("unterminated.jpg"), whole.chopped(2));
+        QVERIFY(view.LoadFile(path("photo.jpg")));
+        const QImage expected = view.picture().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(view.LoadFile(path("unterminated.jpg")));
+        const QImage got = view.picture().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(got.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    }
+
     void badFilesFailCleanly_data()
     {
         QTest::addColumn<QByteArray>("bytes");     // empty with "missing" true: no file at all
@@ -197,6 +233,7 @@ private slots:
         QTest::newRow("GIF signature only") << QByteArray("GIF89a") << false;
         QTest::newRow("truncated GIF") << cut("c256.gif", 0.6) << false;
         QTest::newRow("truncated JPEG") << cut("big.jpg", 0.5) << false;
+        QTest::newRow("JPEG cut a little before its end") << fileBytes(path("big.jpg")).chopped(40) << false;
         QTest::newRow("truncated PNG") << cut("photo.png", 0.5) << false;
         QTest::newRow("truncated BMP") << cut("photo.bmp", 0.5) << false;
         QTest::newRow("truncated PCX") << cut("photo.pcx", 0.5) << false;

@@ -190,6 +190,19 @@ private slots:
         writeGif(pic("pics/rel.gif"), twoColours(40, 30));
         QVERIFY(logo(120, 80).save(pic("logo.png"), "PNG"));
         writeMagick(pic("close.pcx"), closeColours(70, 50, 120), "PCX");
+        {
+            // A JPEG whose header claims 8000 x 9000 pixels, more than the program decodes.
+            QByteArray huge = bytesOf(pic("many.jpg"));
+            const qsizetype sof = huge.indexOf(QByteArrayView("\xFF\xC0", 2));
+            QVERIFY(sof > 0);
+            huge[sof + 5] = char(9000 >> 8);
+            huge[sof + 6] = char(9000 & 0xFF);
+            huge[sof + 7] = char(8000 >> 8);
+            huge[sof + 8] = char(8000 & 0xFF);
+            QFile f(pic("huge.jpg"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(huge);
+        }
         QFile bad(pic("bad.gif"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("GIF89a this is not a picture");
@@ -439,8 +452,9 @@ private slots:
     void unreadablePicture()
     {
         frmImageProc* w = edit();
-        // The very first picture unreadable: nothing is written or shown.
+        // The very first picture unreadable: nothing is written or shown, and a box says so.
         open(w, pic("bad.gif"));
+        QCOMPARE(m_s.messages->calls.size(), 1);
         QVERIFY(!QFile::exists(gifWork()) && !QFile::exists(jpegWork()));
         QVERIFY(!w->ledOpen->ShownBitmap() && !w->ldGif->ShownBitmap());
         QCOMPARE(w->cmdlgPic.FileName, QString());
@@ -454,8 +468,14 @@ private slots:
             labels << l->objectName() + '=' + l->text();
         const QByteArray table = w->sTableData;
 
-        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg")}) {
+        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("huge.jpg")}) {
+            m_s.messages->calls.clear();
             open(w, pic(name));
+            // Refused, and said so.
+            QCOMPARE(m_s.messages->calls.size(), 1);
+            QVERIFY(m_s.messages->calls[0].text.contains(pic(name)));
+            QCOMPARE(m_s.messages->calls[0].title, QStringLiteral("Kinetra - Error"));
+            QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
             QCOMPARE(bytesOf(gifWork()), gif);
             QCOMPARE(bytesOf(jpegWork()), jpeg);
             QCOMPARE(QList<int>({w->ledOpen->ShownBitmap(), w->ldGif->ShownBitmap(), w->ldjpeg->ShownBitmap()}), views);
