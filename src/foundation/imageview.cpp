@@ -16,7 +16,9 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -633,7 +635,21 @@ bool ImageView::LoadFile(const QString& path, int, int)
     QImage image;
     PictureFileInfo info;
     const QSizeF fitTo = m_decodeAtViewSize ? QSizeF(width(), height()) : QSizeF();
-    if (!decodePicture(path, fitTo, &image, &info)) {
+    if (!decodePicture(path, fitTo, &image, &info))
+        image = QImage();
+    return showDecoded(std::move(image), info);
+}
+
+bool ImageView::LoadDecoded(const DecodedPicture& decoded)
+{
+    const bool ok = showDecoded(decoded.image, decoded.info);
+    m_info = decoded.headerRead ? decoded.header : PictureFileInfo();
+    return ok;
+}
+
+bool ImageView::showDecoded(QImage image, const PictureFileInfo& info)
+{
+    if (image.isNull()) {
         m_info = PictureFileInfo();
         const bool had = bool(m_picture);
         showPicture(nullptr);
@@ -647,6 +663,31 @@ bool ImageView::LoadFile(const QString& path, int, int)
         FitToView(width(), height());
     emit Change();
     return true;
+}
+
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo)
+{
+    InitializeImaging();
+    restoreTiffHandlers();
+    QVector<DecodedPicture> results(paths.size());
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++) {
+            DecodedPicture& r = results[i];
+            if (!decodePicture(paths[i], fitTo, &r.image, &r.info))
+                r.image = QImage();
+            r.headerRead = ReadPictureFileInfo(paths[i], &r.header);
+        }
+    };
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int helpers = int(std::min<qsizetype>(cores, paths.size())) - 1;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return results;
 }
 
 int ImageView::ViewWidth() const

@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -46,6 +48,17 @@ struct PictureFileInfo {
 // False (and every value 0) when the file is missing, empty or not a picture.
 bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info);
 
+// A picture decoded ahead for a view (on any thread), with what its file's header tells.
+struct DecodedPicture {
+    QImage image;               // null when the file could not be decoded
+    PictureFileInfo info;       // of the decoded picture
+    bool headerRead = false;    // ReadPictureFileInfo's outcome for the file
+    PictureFileInfo header;     // and its values
+};
+// Decodes the files on all the machine's cores; with a valid fitTo, no larger than fitted there.
+// The results stand in the order of the paths.
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo);
+
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +67,9 @@ public:
 
     // Loads the file's picture and shows it; false on failure (the view is then empty).
     bool LoadFile(const QString& path, int = 0, int = 0);
+    // LoadFile with a picture decoded ahead (DecodePictureFiles): shows it, or empties the view
+    // when it was not decoded, and takes the file values of its header.
+    bool LoadDecoded(const DecodedPicture& decoded);
     // Size of the display area in pixels.
     int ViewWidth() const;
     int ViewHeight() const;
@@ -130,6 +146,7 @@ public:
 
 private:
     void showPicture(std::shared_ptr<Picture> picture);
+    bool showDecoded(QImage image, const PictureFileInfo& info);
     void updateScrollBars();
     void userScrolled();
 
