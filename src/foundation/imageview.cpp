@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
@@ -415,44 +416,29 @@ QImage fromMagick(Magick::Image& image)
     return out;
 }
 
-// The picture's colours without its alpha, as a packed RGB buffer for GraphicsMagick.
-std::vector<unsigned char> packedRgb(const QImage& picture)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_ARGB32);
-    const int w = rgb.width(), h = rgb.height();
-    std::vector<unsigned char> out(size_t(w) * size_t(h) * 3);
-    size_t at = 0;
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            out[at++] = uchar(qRed(line[x]));
-            out[at++] = uchar(qGreen(line[x]));
-            out[at++] = uchar(qBlue(line[x]));
-        }
-    }
-    return out;
-}
-
-// True when the packed RGB pixels hold at most limit distinct colours.
-bool colourCountAtMost(const std::vector<unsigned char>& rgb, int limit)
+// True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside.
+bool colourCountAtMost(const QImage& picture, int limit)
 {
     // A small open-addressed set; a run of equal pixels is looked up once.
     constexpr quint32 kEmpty = 0xFFFFFFFFu;
     std::vector<quint32> seen(1024, kEmpty);
     int count = 0;
     quint32 last = kEmpty;
-    for (size_t at = 0; at + 3 <= rgb.size(); at += 3) {
-        const quint32 colour = (quint32(rgb[at]) << 16) | (quint32(rgb[at + 1]) << 8) | rgb[at + 2];
-        if (colour == last)
-            continue;
-        last = colour;
-        quint32 slot = (colour * 2654435761u) >> 22;
-        while (seen[slot] != kEmpty && seen[slot] != colour)
-            slot = (slot + 1) & 1023;
-        if (seen[slot] == kEmpty) {
-            if (++count > limit)
-                return false;
-            seen[slot] = colour;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const quint32 colour = line[x] & 0xFFFFFFu;
+            if (colour == last)
+                continue;
+            last = colour;
+            quint32 slot = (colour * 2654435761u) >> 22;
+            while (seen[slot] != kEmpty && seen[slot] != colour)
+                slot = (slot + 1) & 1023;
+            if (seen[slot] == kEmpty) {
+                if (++count > limit)
+                    return false;
+                seen[slot] = colour;
+            }
         }
     }
     return true;
@@ -760,10 +746,24 @@ bool ImageView::SavePicture(const QImage& source, const QString& path, int forma
         return false;
     InitializeImaging();
     Magick::Blob blob;
-    try {
-        const std::vector<unsigned char> rgb = packedRgb(source);
-        Magick::Image image(unsigned(source.width()), unsigned(source.height()), "RGB", Magick::CharPixel, rgb.data());
-        if (gif) {
+    // The colours without alpha, 32 bits a pixel (blue, green, red, unused in memory order).
+    const QImage rgb = source.convertToFormat(
+        source.format() == QImage::Format_ARGB32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (jpeg) {
+        // libjpeg through Qt, straight from the picture's rows.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(JpegQualityForFactor(quality));
+        if (!writer.write(rgb.format() == QImage::Format_RGB32 ? rgb : rgb.convertToFormat(QImage::Format_RGB32)))
+            return false;
+        blob.update(bytes.constData(), size_t(bytes.size()));
+    } else {
+        try {
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are handed over in little-endian order");
+            Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
+                                rgb.constBits());
             // A picture of at most 256 colours keeps every pixel's colour: the colour tree is
             // built to full depth (so no two colours share a leaf) and nothing is dithered.
             // Richer pictures are reduced to 256 colours and dithered.
@@ -785,14 +785,10 @@ bool ImageView::SavePicture(const QImage& source, const QString& path, int forma
                     image.colorMap(i, first);
             }
             image.magick("GIF");
-        } else {
-            image.type(Magick::TrueColorType);
-            image.quality(unsigned(JpegQualityForFactor(quality)));
-            image.magick("JPEG");
+            image.write(&blob);
+        } catch (const std::exception&) {
+            return false;
         }
-        image.write(&blob);
-    } catch (const std::exception&) {
-        return false;
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
