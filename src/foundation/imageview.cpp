@@ -416,6 +416,36 @@ QImage fromMagick(Magick::Image& image)
     return out;
 }
 
+// A colour-mapped picture as the GIF file written of it holds it: its colour table, one byte a pixel.
+QImage indexedPicture(const Magick::Image& image)
+{
+    const int w = int(image.columns()), h = int(image.rows());
+    const unsigned colours = image.colorMapSize();
+    if (image.classType() != Magick::PseudoClass || colours == 0 || colours > 256)
+        return {};
+    QImage out(w, h, QImage::Format_Indexed8);
+    if (out.isNull())
+        return {};
+    QList<QRgb> table;
+    const MagickLib::PixelPacket* map = image.constImage()->colormap;
+    for (unsigned i = 0; i < colours; ++i)
+        table << qRgb(ScaleQuantumToChar(map[i].red), ScaleQuantumToChar(map[i].green), ScaleQuantumToChar(map[i].blue));
+    out.setColorTable(table);
+    for (int y = 0; y < h; ++y) {
+        const Magick::PixelPacket* row = image.getConstPixels(0, y, unsigned(w), 1);
+        const Magick::IndexPacket* index = row ? image.getConstIndexes() : nullptr;
+        if (!index)
+            return {};
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (index[x] >= colours)
+                return {};
+            line[x] = uchar(index[x]);
+        }
+    }
+    return out;
+}
+
 // True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside.
 bool colourCountAtMost(const QImage& picture, int limit)
 {
@@ -626,6 +656,14 @@ bool ImageView::LoadFile(const QString& path, int, int)
     return showDecoded(std::move(image), info);
 }
 
+bool ImageView::LoadWritten(const QImage& picture, const QString& path)
+{
+    PictureFileInfo info;
+    if (picture.isNull() || !ReadPictureFileInfo(path, &info) || QSize(info.width, info.height) != picture.size())
+        return LoadFile(path);
+    return showDecoded(picture, info);
+}
+
 bool ImageView::LoadDecoded(const DecodedPicture& decoded)
 {
     const bool ok = showDecoded(decoded.image, decoded.info);
@@ -736,7 +774,8 @@ bool ImageView::SaveFile(const QString& path, int format, int bits, int quality,
     return held && SavePicture(held->image, path, format, bits, quality);
 }
 
-bool ImageView::SavePicture(const QImage& source, const QString& path, int format, int bits, int quality)
+bool ImageView::SavePicture(const QImage& source, const QString& path, int format, int bits, int quality,
+                            QImage* written)
 {
     if (source.isNull() || path.isEmpty())
         return false;
@@ -786,6 +825,8 @@ bool ImageView::SavePicture(const QImage& source, const QString& path, int forma
             }
             image.magick("GIF");
             image.write(&blob);
+            if (written)
+                *written = indexedPicture(image);
         } catch (const std::exception&) {
             return false;
         }

@@ -91,7 +91,12 @@ public:
     // False when the view is empty, the format is another, or the file cannot be written.
     bool SaveFile(const QString& path, int format, int bits, int quality, bool multiPage = false);
     // SaveFile of a given picture; safe on any thread (the caller's copy keeps the pixels alive).
-    static bool SavePicture(const QImage& picture, const QString& path, int format, int bits, int quality);
+    // A GIF's picture as written (its colour table and indexes) is also given in written.
+    static bool SavePicture(const QImage& picture, const QString& path, int format, int bits, int quality,
+                            QImage* written = nullptr);
+    // LoadFile of a file just written from picture (SavePicture's written): shows that picture
+    // without decoding the file again; the file values come from its header.
+    bool LoadWritten(const QImage& picture, const QString& path);
     void Repaint();
 
     // Where the picture is drawn, in view pixels. The "2" readings are the same position.

@@ -438,7 +438,7 @@ int frmImageProc::decodePicture(const QString& path)
     return m_probe->ShownBitmap();
 }
 
-bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality)
+bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written)
 {
     if (path.isEmpty() || view->ShownBitmap() == 0)
         return false;
@@ -447,7 +447,7 @@ bool frmImageProc::saveView(ImageView* view, const QString& path, int format, in
     // The worker holds its own copy of the picture, whatever the view shows meanwhile.
     const QImage picture = view->picture();
     bool ok = false;
-    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality); });
+    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality, written); });
     worker->start();
     waitForWorker(worker);
     delete worker;
@@ -570,8 +570,11 @@ bool frmImageProc::LoadProcImage()
         if (saveView(ldjpeg, jpegFile, 10, 24, 15))
             ldjpeg->LoadFile(jpegFile);
         // The GIF is made from the factor-15 JPEG, not from the opened picture.
-        if (saveView(ldjpeg, gifFile, 2, 8, 1)) {
-            ldGif->LoadFile(gifFile);
+        QImage gifPicture;
+        if (saveView(ldjpeg, gifFile, 2, 8, 1, &gifPicture)) {
+            // The view shows the GIF as written, without reading the file back.
+            ldGif->LoadWritten(gifPicture, gifFile);
+            gifPicture = QImage();
             ldGif->Repaint();
         }
         ReadGifTransparentColour(gifFile, sTableData);
