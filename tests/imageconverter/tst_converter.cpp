@@ -394,6 +394,27 @@ private slots:
         QVERIFY(!busyAtTick.contains(false));
     }
 
+    // The encoder works on its own reference to the pixels: views emptied while it runs (the
+    // window goes on handling events meanwhile) free nothing it reads.
+    void encodeKeepsItsPicture()
+    {
+        QImage big(2400, 1600, QImage::Format_RGB32);
+        for (int y = 0; y < big.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(big.scanLine(y)), big.width(), qRgb(y % 256, 90, 200));
+        QVERIFY(big.save(pic("bigpicture.png"), "PNG", 100));
+        frmImageProc* w = edit();
+        open(w, pic("bigpicture.png"));
+        bool emptied = false;
+        QTimer::singleShot(0, w, [&] {
+            for (ImageView* v : {w->ledOpen, w->ldGif, w->ldjpeg})
+                v->setShownBitmap(0);
+            emptied = true;
+        });
+        w->rbJpeg[1]->click();
+        QVERIFY(emptied);
+        QCOMPARE(bytesOf(jpegWork()), encoded(pic("bigpicture.png"), false, 53));
+    }
+
     void sameAgain_data()
     {
         QTest::addColumn<bool>("cancel");
