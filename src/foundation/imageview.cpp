@@ -698,9 +698,13 @@ QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitT
     const auto work = [&] {
         for (qsizetype i = next++; i < paths.size(); i = next++) {
             DecodedPicture& r = results[i];
-            if (!decodePicture(paths[i], fitTo, &r.image, &r.info))
+            if (decodePicture(paths[i], fitTo, &r.image, &r.info)) {
+                r.header = r.info;          // what the header read for the decode told
+                r.headerRead = true;
+            } else {
                 r.image = QImage();
-            r.headerRead = ReadPictureFileInfo(paths[i], &r.header);
+                r.headerRead = ReadPictureFileInfo(paths[i], &r.header);
+            }
         }
     };
     const int cores = std::max(1, int(std::thread::hardware_concurrency()));
