@@ -3,6 +3,11 @@
 //
 //   cmake --build build --target bench_converter
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_converter [photo.jpg] [rounds]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_converter --open photo.jpg
+//
+// --open does one Open and nothing else, so that a timer of whole processes can set it against
+// `sh -c "gm convert photo.jpg a.gif && gm convert photo.jpg -quality 100 b.jpg"` (time and peak
+// memory). The photo's path may be relative to the current folder.
 //
 // Without a photo one is made with `gm convert -size 4000x3000 plasma:fractal`. The window's time is
 // a whole Open of the photo: the picture shown, the GIF working file, the factor-15 JPEG the GIF is
@@ -13,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -56,8 +62,14 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     qputenv("KINETRA_HOME", dir.path().toUtf8());
 
-    QString photo = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const bool openOnly = argc > 2 && QByteArray(argv[1]) == "--open";
+    const int first = openOnly ? 2 : 1;
+    QString photo = argc > first ? QString::fromLocal8Bit(argv[first]) : QString();
+    const int rounds = openOnly ? 1 : argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    // The window takes a path without its folder as relative to the project's folder; the bench
+    // means the current one.
+    if (!photo.isEmpty())
+        photo = QFileInfo(photo).absoluteFilePath();
     if (photo.isEmpty()) {
         photo = dir.filePath(QStringLiteral("photo.jpg"));
         if (!gm({"convert", "-size", "4000x3000", "plasma:fractal", "-quality", "92", photo})) {
@@ -87,6 +99,8 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
+        if (openOnly)
+            return 0;
         {
             QElapsedTimer t;
             t.start();

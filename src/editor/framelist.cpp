@@ -84,6 +84,20 @@ QSize loadFitted(View* view, const QString& path)
     }
 }
 
+// The thumbnails' pictures decoded ahead while the strip is rebuilt, frame 1 first.
+const QVector<DecodedPicture>* g_prepared = nullptr;
+
+// loadFitted with a picture decoded ahead at the thumbnail's size.
+QSize showPrepared(ImagingView* view, const DecodedPicture& decoded)
+{
+    view->setDecodeAtViewSize(true);
+    if (view->LoadDecoded(decoded))
+        view->FitToView(view->ViewWidth(), view->ViewHeight());
+    if (!decoded.headerRead)
+        return {};
+    return {view->FileWidth(), view->FileHeight()};
+}
+
 // A new thumbnail takes the look of the template.
 template <class View>
 void copyTemplateLook(const View* from, View* to)
@@ -240,7 +254,9 @@ void AddFrameThumbnail(int frame)
     // The picture, and the largest size so far.
     const QVector<FrameInfo>& frames = p.animation().Frames;
     if (thumb && frame >= 1 && frame < frames.size()) {
-        const QSize size = loadFitted(thumb, frames[frame].ImageFile);
+        const QSize size = g_prepared && frame <= g_prepared->size()
+                               ? showPrepared(thumb, (*g_prepared)[frame - 1])
+                               : loadFitted(thumb, frames[frame].ImageFile);
         const int width = std::max(size.width(), 0), height = std::max(size.height(), 0);
         if (width > p.gMaxFrameWidth && fitsInt16(width)) {
             p.gMaxFrameWidth = width;
@@ -291,8 +307,19 @@ void RebuildFrameStrip()
     const int upper = int(P().animation().Frames.size()) - 1;
     if (upper <= 0)
         return;
+    // The thumbnails' pictures are decoded at once on all cores, then placed one by one in order.
+    QVector<DecodedPicture> prepared;
+    frmMain* window = gMainForm();
+    if (window && !window->ledframe.isEmpty() && window->ledframe[0]) {
+        QStringList paths;
+        for (int i = 1; i <= upper; ++i)
+            paths << P().animation().Frames[i].ImageFile;
+        prepared = DecodePictureFiles(paths, QSizeF(window->ledframe[0]->size()));
+        g_prepared = &prepared;
+    }
     for (int i = 1; i <= upper; ++i)
         AddFrameThumbnail(i);
+    g_prepared = nullptr;
 }
 
 void ShowFrame(int frame)

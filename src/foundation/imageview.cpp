@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
@@ -16,7 +17,9 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -25,6 +28,11 @@
 // GraphicsMagick start-up
 
 namespace {
+// Files larger than this are not read as pictures.
+constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
+// Pictures with more pixels than this are not decoded.
+constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
+
 void quietTiffMessage(const char*, const char*, va_list) {}
 
 // GraphicsMagick installs process-wide libtiff message handlers that report into its own exception
@@ -47,6 +55,9 @@ void InitializeImaging()
         MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
         MagickLib::DestroyExceptionInfo(&exception);
         restoreTiffHandlers();
+        // Qt's readers refuse pictures above their own allocation limit (128 MB, some 33 million
+        // pixels at 32 bits); the program's cap on the pixel count decides instead.
+        QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
     });
 }
 
@@ -57,11 +68,6 @@ int JpegQualityForFactor(int factor)
 }
 
 namespace {
-
-// Files larger than this are not read as pictures.
-constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
-// Pictures with more pixels than this are not decoded (Qt's own allocation limit is alike).
-constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
 
 // ---------------------------------------------------------------------------------------------
 // Small header readers. They never trust a length: every read is checked against the data.
@@ -410,22 +416,62 @@ QImage fromMagick(Magick::Image& image)
     return out;
 }
 
-// The picture's colours without its alpha, as a packed RGB buffer for GraphicsMagick.
-std::vector<unsigned char> packedRgb(const QImage& picture)
+// A colour-mapped picture as the GIF file written of it holds it: its colour table, one byte a pixel.
+QImage indexedPicture(const Magick::Image& image)
 {
-    const QImage rgb = picture.convertToFormat(QImage::Format_ARGB32);
-    const int w = rgb.width(), h = rgb.height();
-    std::vector<unsigned char> out(size_t(w) * size_t(h) * 3);
-    size_t at = 0;
+    const int w = int(image.columns()), h = int(image.rows());
+    const unsigned colours = image.colorMapSize();
+    if (image.classType() != Magick::PseudoClass || colours == 0 || colours > 256)
+        return {};
+    QImage out(w, h, QImage::Format_Indexed8);
+    if (out.isNull())
+        return {};
+    QList<QRgb> table;
+    const MagickLib::PixelPacket* map = image.constImage()->colormap;
+    for (unsigned i = 0; i < colours; ++i)
+        table << qRgb(ScaleQuantumToChar(map[i].red), ScaleQuantumToChar(map[i].green), ScaleQuantumToChar(map[i].blue));
+    out.setColorTable(table);
     for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const Magick::PixelPacket* row = image.getConstPixels(0, y, unsigned(w), 1);
+        const Magick::IndexPacket* index = row ? image.getConstIndexes() : nullptr;
+        if (!index)
+            return {};
+        uchar* line = out.scanLine(y);
         for (int x = 0; x < w; ++x) {
-            out[at++] = uchar(qRed(line[x]));
-            out[at++] = uchar(qGreen(line[x]));
-            out[at++] = uchar(qBlue(line[x]));
+            if (index[x] >= colours)
+                return {};
+            line[x] = uchar(index[x]);
         }
     }
     return out;
+}
+
+// True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside.
+bool colourCountAtMost(const QImage& picture, int limit)
+{
+    // A small open-addressed set; a run of equal pixels is looked up once.
+    constexpr quint32 kEmpty = 0xFFFFFFFFu;
+    std::vector<quint32> seen(1024, kEmpty);
+    int count = 0;
+    quint32 last = kEmpty;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const quint32 colour = line[x] & 0xFFFFFFu;
+            if (colour == last)
+                continue;
+            last = colour;
+            quint32 slot = (colour * 2654435761u) >> 22;
+            while (seen[slot] != kEmpty && seen[slot] != colour)
+                slot = (slot + 1) & 1023;
+            if (seen[slot] == kEmpty) {
+                if (++count > limit)
+                    return false;
+                seen[slot] = colour;
+            }
+        }
+    }
+    return true;
 }
 
 QSize fittedSize(QSize picture, QSizeF area)
@@ -462,7 +508,13 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
         int bits;
         if (!walkGif(buffer, &bits, true))
             return false;
-    } else if (isJpeg(data)) {
+    }
+    // A JPEG whose scan is whole but whose 2-byte end marker is missing is read as the whole
+    // picture, with the marker put back; a scan cut short is refused (the decoder warns of it).
+    bool endMarkerAdded = false;
+    if (isJpeg(data) && !jpegComplete(data)) {
+        data.append("\xFF\xD9", 2);
+        endMarkerAdded = true;
         if (!jpegComplete(data))
             return false;
     } else if (isBmp(data)) {
@@ -482,14 +534,15 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
     restoreTiffHandlers();
     QImageReader reader(&buffer, QByteArray());
     reader.setDecideFormatFromContent(true);
-    if (reader.canRead()) {
+    if (!endMarkerAdded && reader.canRead()) {
         if (target.isValid())
             reader.setScaledSize(target);
         if (!reader.read(&picture))
             return false;
     } else {
+        // GraphicsMagick reports a warning as a failure, so a JPEG scan cut short is refused here.
         Magick::Image image;
-        if (!magickRead(image, data, magickCoder(data.left(128), path), false))
+        if (!magickRead(image, data, endMarkerAdded ? std::string("JPEG") : magickCoder(data.left(128), path), false))
             return false;
         picture = fromMagick(image);
         if (!picture.isNull() && target.isValid())
@@ -598,7 +651,29 @@ bool ImageView::LoadFile(const QString& path, int, int)
     QImage image;
     PictureFileInfo info;
     const QSizeF fitTo = m_decodeAtViewSize ? QSizeF(width(), height()) : QSizeF();
-    if (!decodePicture(path, fitTo, &image, &info)) {
+    if (!decodePicture(path, fitTo, &image, &info))
+        image = QImage();
+    return showDecoded(std::move(image), info);
+}
+
+bool ImageView::LoadWritten(const QImage& picture, const QString& path)
+{
+    PictureFileInfo info;
+    if (picture.isNull() || !ReadPictureFileInfo(path, &info) || QSize(info.width, info.height) != picture.size())
+        return LoadFile(path);
+    return showDecoded(picture, info);
+}
+
+bool ImageView::LoadDecoded(const DecodedPicture& decoded)
+{
+    const bool ok = showDecoded(decoded.image, decoded.info);
+    m_info = decoded.headerRead ? decoded.header : PictureFileInfo();
+    return ok;
+}
+
+bool ImageView::showDecoded(QImage image, const PictureFileInfo& info)
+{
+    if (image.isNull()) {
         m_info = PictureFileInfo();
         const bool had = bool(m_picture);
         showPicture(nullptr);
@@ -612,6 +687,35 @@ bool ImageView::LoadFile(const QString& path, int, int)
         FitToView(width(), height());
     emit Change();
     return true;
+}
+
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo)
+{
+    InitializeImaging();
+    restoreTiffHandlers();
+    QVector<DecodedPicture> results(paths.size());
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < paths.size(); i = next++) {
+            DecodedPicture& r = results[i];
+            if (decodePicture(paths[i], fitTo, &r.image, &r.info)) {
+                r.header = r.info;          // what the header read for the decode told
+                r.headerRead = true;
+            } else {
+                r.image = QImage();
+                r.headerRead = ReadPictureFileInfo(paths[i], &r.header);
+            }
+        }
+    };
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    const int helpers = int(std::min<qsizetype>(cores, paths.size())) - 1;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return results;
 }
 
 int ImageView::ViewWidth() const
@@ -668,42 +772,68 @@ bool ImageView::setShownBitmap(int handle)
 
 bool ImageView::SaveFile(const QString& path, int format, int bits, int quality, bool)
 {
-    if (!m_picture || path.isEmpty())
+    // The encode holds its own reference to the pixels: the view may be given another picture
+    // while it runs.
+    const std::shared_ptr<Picture> held = m_picture;
+    return held && SavePicture(held->image, path, format, bits, quality);
+}
+
+bool ImageView::SavePicture(const QImage& source, const QString& path, int format, int bits, int quality,
+                            QImage* written)
+{
+    if (source.isNull() || path.isEmpty())
         return false;
     const bool gif = format == 2 && bits == 8;
     const bool jpeg = format == 10 && bits == 24;
     if (!gif && !jpeg)
         return false;
     InitializeImaging();
-    const QImage& source = m_picture->image;
     Magick::Blob blob;
-    try {
-        const std::vector<unsigned char> rgb = packedRgb(source);
-        Magick::Image image(unsigned(source.width()), unsigned(source.height()), "RGB", Magick::CharPixel, rgb.data());
-        if (gif) {
-            // At most 256 colours (a picture with fewer keeps them exactly), and a full 256-entry
-            // colour table so that the file always reads back as 8 bits per pixel.
+    // The colours without alpha, 32 bits a pixel (blue, green, red, unused in memory order).
+    const QImage rgb = source.convertToFormat(
+        source.format() == QImage::Format_ARGB32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (jpeg) {
+        // libjpeg through Qt, straight from the picture's rows.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(JpegQualityForFactor(quality));
+        if (!writer.write(rgb.format() == QImage::Format_RGB32 ? rgb : rgb.convertToFormat(QImage::Format_RGB32)))
+            return false;
+        blob.update(bytes.constData(), size_t(bytes.size()));
+    } else {
+        try {
+            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are handed over in little-endian order");
+            Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
+                                rgb.constBits());
+            // A picture of at most 256 colours keeps every pixel's colour: the colour tree is
+            // built to full depth (so no two colours share a leaf) and nothing is dithered.
+            // Richer pictures are reduced to 256 colours and dithered.
+            const bool exact = colourCountAtMost(rgb, 256);
             image.quantizeColorSpace(Magick::RGBColorspace);
             image.quantizeColors(256);
-            image.quantizeDither(true);
+            image.quantizeDither(!exact);
+            if (exact)
+                image.quantizeTreeDepth(8);
             image.quantize();
-            // Pad the table to 256 entries so the file reads back as 8 bits per pixel; the new
-            // entries are set to black, never left as whatever the allocation held.
+            // Pad the table to 256 entries so the file reads back as 8 bits per pixel. The new
+            // entries repeat entry 0, a colour the picture uses, so that no entry holds a colour
+            // the picture lacks (a lookup finds entry 0 first).
             const unsigned used = image.colorMapSize();
-            if (used < 256) {
+            if (used > 0 && used < 256) {
+                const Magick::Color first = image.colorMap(0);
                 image.colorMapSize(256);
                 for (unsigned i = used; i < 256; ++i)
-                    image.colorMap(i, Magick::Color(0, 0, 0));
+                    image.colorMap(i, first);
             }
             image.magick("GIF");
-        } else {
-            image.type(Magick::TrueColorType);
-            image.quality(unsigned(JpegQualityForFactor(quality)));
-            image.magick("JPEG");
+            image.write(&blob);
+            if (written)
+                *written = indexedPicture(image);
+        } catch (const std::exception&) {
+            return false;
         }
-        image.write(&blob);
-    } catch (const std::exception&) {
-        return false;
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
@@ -730,17 +860,26 @@ void ImageView::SetDisplayRect2(double left, double top, double width, double he
     SetDisplayRect(left, top, width, height);
 }
 
+bool ImageView::PicturePosition(int x, int y, QPoint* at) const
+{
+    const QPointF centre(x + 0.5, y + 0.5);
+    if (x < 0 || y < 0 || x >= width() || y >= height() || !m_picture || !m_display.contains(centre)
+        || m_display.width() <= 0 || m_display.height() <= 0)
+        return false;
+    const QImage& image = m_picture->image;
+    at->setX(qBound(0, int((centre.x() - m_display.left()) * image.width() / m_display.width()), image.width() - 1));
+    at->setY(qBound(0, int((centre.y() - m_display.top()) * image.height() / m_display.height()), image.height() - 1));
+    return true;
+}
+
 int ImageView::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return -1;
     QColor colour = m_backColor;
-    const QPointF centre(x + 0.5, y + 0.5);
-    if (m_picture && m_display.contains(centre) && m_display.width() > 0 && m_display.height() > 0) {
-        const QImage& image = m_picture->image;
-        const int px = qBound(0, int((centre.x() - m_display.left()) * image.width() / m_display.width()), image.width() - 1);
-        const int py = qBound(0, int((centre.y() - m_display.top()) * image.height() / m_display.height()), image.height() - 1);
-        const QColor pixel = image.pixelColor(px, py).toRgb();
+    QPoint at;
+    if (PicturePosition(x, y, &at)) {
+        const QColor pixel = m_picture->image.pixelColor(at).toRgb();
         const double a = pixel.alphaF();
         colour = QColor::fromRgbF(float(pixel.redF() * a + colour.redF() * (1 - a)),
                                   float(pixel.greenF() * a + colour.greenF() * (1 - a)),

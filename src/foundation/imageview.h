@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -46,6 +48,17 @@ struct PictureFileInfo {
 // False (and every value 0) when the file is missing, empty or not a picture.
 bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info);
 
+// A picture decoded ahead for a view (on any thread), with what its file's header tells.
+struct DecodedPicture {
+    QImage image;               // null when the file could not be decoded
+    PictureFileInfo info;       // of the decoded picture
+    bool headerRead = false;    // ReadPictureFileInfo's outcome for the file
+    PictureFileInfo header;     // and its values
+};
+// Decodes the files on all the machine's cores; with a valid fitTo, no larger than fitted there.
+// The results stand in the order of the paths.
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo);
+
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +67,9 @@ public:
 
     // Loads the file's picture and shows it; false on failure (the view is then empty).
     bool LoadFile(const QString& path, int = 0, int = 0);
+    // LoadFile with a picture decoded ahead (DecodePictureFiles): shows it, or empties the view
+    // when it was not decoded, and takes the file values of its header.
+    bool LoadDecoded(const DecodedPicture& decoded);
     // Size of the display area in pixels.
     int ViewWidth() const;
     int ViewHeight() const;
@@ -74,6 +90,13 @@ public:
     // format 2 with 8 bits: 8-bit GIF; format 10 with 24 bits: 24-bit JPEG at the quality factor.
     // False when the view is empty, the format is another, or the file cannot be written.
     bool SaveFile(const QString& path, int format, int bits, int quality, bool multiPage = false);
+    // SaveFile of a given picture; safe on any thread (the caller's copy keeps the pixels alive).
+    // A GIF's picture as written (its colour table and indexes) is also given in written.
+    static bool SavePicture(const QImage& picture, const QString& path, int format, int bits, int quality,
+                            QImage* written = nullptr);
+    // LoadFile of a file just written from picture (SavePicture's written): shows that picture
+    // without decoding the file again; the file values come from its header.
+    bool LoadWritten(const QImage& picture, const QString& path);
     void Repaint();
 
     // Where the picture is drawn, in view pixels. The "2" readings are the same position.
@@ -93,6 +116,8 @@ public:
     // the picture's pixel under it, mapped back through the display rectangle, or the background
     // where no picture is; -1 outside the view.
     int GetPixel(int x, int y) const;
+    // The picture's pixel shown at a position of the view; false where the view shows no picture.
+    bool PicturePosition(int x, int y, QPoint* at) const;
 
     QColor BackColor() const { return m_backColor; }
     void setBackColor(const QColor& color);
@@ -126,6 +151,7 @@ public:
 
 private:
     void showPicture(std::shared_ptr<Picture> picture);
+    bool showDecoded(QImage image, const PictureFileInfo& info);
     void updateScrollBars();
     void userScrolled();
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,6 +61,25 @@ bool copyPicture(const QString& source, const QString& target)
     if (out.write(bytes) != bytes.size())
         return false;
     return out.commit();
+}
+
+// The colour (red in the lowest byte) of the pixel of a picture file that stands at position at of
+// a picture of size shown; -1 when the file cannot be read.
+int pixelOfFile(const QString& path, QPoint at, QSize shown)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return -1;
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isEmpty() || shown.isEmpty())
+        return -1;
+    const QPoint in(qBound(0, int(qint64(at.x()) * size.width() / shown.width()), size.width() - 1),
+                    qBound(0, int(qint64(at.y()) * size.height() / shown.height()), size.height() - 1));
+    const QImage picture = reader.read();
+    if (picture.isNull() || !picture.rect().contains(in))
+        return -1;
+    const QRgb pixel = picture.pixel(in);
+    return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
 }
 
 bool beginsWithGif(const QString& path)
@@ -356,6 +376,10 @@ void frmImageProc::cmdOpenimg_Click()
     SetNormalCursor();
     if (!handle) {
         cmdlgPic.FileName = before;
+        if (!path.isEmpty())
+            ShowError(QStringLiteral("Kinetra cannot read the picture ") + path
+                      + QStringLiteral(". It may be damaged, of a kind Kinetra does not know, or larger than "
+                                       "64 million pixels."));
         return;
     }
     ledOpen->setShownBitmap(handle);
@@ -414,14 +438,16 @@ int frmImageProc::decodePicture(const QString& path)
     return m_probe->ShownBitmap();
 }
 
-bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality)
+bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written)
 {
     if (path.isEmpty() || view->ShownBitmap() == 0)
         return false;
     // The encoder runs on a worker thread; the window goes on painting, and user input waits
     // until the file is written.
+    // The worker holds its own copy of the picture, whatever the view shows meanwhile.
+    const QImage picture = view->picture();
     bool ok = false;
-    QThread* worker = QThread::create([&] { ok = view->SaveFile(path, format, bits, quality, false); });
+    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality, written); });
     worker->start();
     waitForWorker(worker);
     delete worker;
@@ -452,7 +478,10 @@ void frmImageProc::startJpegAhead(int handle, int factor)
     m_aheadFile = JoinPath(ProgramFolder(), QLatin1String(kJpegWorkingFile)) + QStringLiteral(".part");
     m_aheadOk = false;
     const QString file = m_aheadFile;
-    m_aheadWorker = QThread::create([this, file, factor] { m_aheadOk = m_encoder->SaveFile(file, 10, 24, factor); });
+    const QImage picture = m_encoder->picture();
+    m_aheadWorker = QThread::create([this, picture, file, factor] {
+        m_aheadOk = ImageView::SavePicture(picture, file, 10, 24, factor);
+    });
     // Once written, the file is also decoded for the view, while the window waits for the GIF.
     const int generation = ++m_aheadGeneration;
     connect(m_aheadWorker, &QThread::finished, this, [this, generation] {
@@ -541,8 +570,11 @@ bool frmImageProc::LoadProcImage()
         if (saveView(ldjpeg, jpegFile, 10, 24, 15))
             ldjpeg->LoadFile(jpegFile);
         // The GIF is made from the factor-15 JPEG, not from the opened picture.
-        if (saveView(ldjpeg, gifFile, 2, 8, 1)) {
-            ldGif->LoadFile(gifFile);
+        QImage gifPicture;
+        if (saveView(ldjpeg, gifFile, 2, 8, 1, &gifPicture)) {
+            // The view shows the GIF as written, without reading the file back.
+            ldGif->LoadWritten(gifPicture, gifFile);
+            gifPicture = QImage();
             ldGif->Repaint();
         }
         ReadGifTransparentColour(gifFile, sTableData);
@@ -680,12 +712,19 @@ void frmImageProc::ldGif_MouseUp(int, int, int x, int y)
 {
     if (!gEyeDropperArmed)
         return;
-    // The colour of the picture under the pointer, read from the picture itself through the way
-    // the view shows it; where the view shows no picture, its background. Outside the view there
-    // is none, and picking stays armed.
-    const int colour = ldGif->GetPixel(x, y);
+    // The colour under the pointer; where the view shows no picture, its background. Outside the
+    // view there is none, and picking stays armed.
+    int colour = ldGif->GetPixel(x, y);
     if (colour < 0)
         return;
+    // On the picture, the colour comes from the same place of the GIF working file: that is the
+    // file saved and patched, and its colours can differ from the picture shown.
+    QPoint at;
+    if (ldGif->PicturePosition(x, y, &at)) {
+        const int inFile = pixelOfFile(fraInfoTag(0), at, ldGif->picture().size());
+        if (inFile >= 0)
+            colour = inFile;
+    }
     shpTransColour->setFillColor(colour);
     unsetCursor();
     chkTransparent->setChecked(true);

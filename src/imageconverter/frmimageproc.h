@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFrame>
+#include <QImage>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -117,7 +118,8 @@ protected:
 
 private:
     // Runs a view's SaveFile on a worker thread while the window keeps painting.
-    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality);
+    // A GIF's picture as written goes to written when given.
+    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written = nullptr);
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
     // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the

@@ -205,6 +205,70 @@ private slots:
         QVERIFY(P().gProjectDirty);
     }
 
+    // The rebuild decodes the pictures all at once; the strip comes out exactly as when each
+    // thumbnail is made in turn: tags, places, pictures, file values and the largest size.
+    void rebuildMatchesThumbnailsMadeOneByOne()
+    {
+        QTemporaryDir pictures;                             // outlives the window's reload
+        AnimationInfo records;                              // record 0 is never a frame
+        records.Frames.resize(1);
+        for (int i = 1; i <= 40; ++i) {
+            const QString name = QString("p%1.%2").arg(i).arg(i % 5 ? "jpg" : "gif");
+            const QSize size(60 + (i * 97) % 900, 40 + (i * 53) % 700);
+            FrameInfo f;
+            f.ImageFile = pictures.filePath(name);
+            if (i != 7)                                     // frame 7's picture is missing
+                QVERIFY(makePicture(f.ImageFile, size, QColor::fromHsv((i * 9) % 360, 200, 200)));
+            records.Frames.append(f);
+        }
+        {   // frame 12's picture is cut short
+            QFile f(pictures.filePath("p12.jpg"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        struct Thumb {
+            int tag;
+            QRect geometry;
+            bool hidden;
+            QImage picture;
+            int fileWidth, fileHeight;
+        };
+        const auto strip = [](frmMain* w) {
+            QVector<Thumb> out;
+            for (int k = 1; k < w->ledframe.size(); ++k) {
+                ImagingView* t = w->ledframe[k];
+                out.append({thumbnailTag(t), t->geometry(), t->isHidden(), t->picture(), t->FileWidth(), t->FileHeight()});
+            }
+            return out;
+        };
+
+        P().animation() = records;
+        for (int i = 1; i < records.Frames.size(); ++i)
+            AddFrameThumbnail(i);
+        const QVector<Thumb> oneByOne = strip(fx.w.get());
+        const QSize largest(P().gMaxFrameWidth, P().gMaxFrameHeight);
+        const int holder = holderWidthTwips(fx.w.get()), scroll = fx.w->HScroll1->maximum();
+
+        fx.load();
+        P().animation() = records;
+        RebuildFrameStrip();
+        const QVector<Thumb> rebuilt = strip(fx.w.get());
+        QCOMPARE(rebuilt.size(), 40);
+        for (int k = 0; k < 40; ++k) {
+            QCOMPARE(rebuilt[k].tag, k + 1);
+            QCOMPARE(rebuilt[k].tag, oneByOne[k].tag);
+            QCOMPARE(rebuilt[k].geometry, oneByOne[k].geometry);
+            QCOMPARE(rebuilt[k].hidden, oneByOne[k].hidden);
+            QVERIFY2(rebuilt[k].picture == oneByOne[k].picture, qPrintable(QString::number(k)));
+            QCOMPARE(rebuilt[k].fileWidth, oneByOne[k].fileWidth);
+            QCOMPARE(rebuilt[k].fileHeight, oneByOne[k].fileHeight);
+        }
+        QVERIFY(rebuilt[6].picture.isNull() && rebuilt[11].picture.isNull() && !rebuilt[12].picture.isNull());
+        QCOMPARE(QSize(P().gMaxFrameWidth, P().gMaxFrameHeight), largest);
+        QCOMPARE(holderWidthTwips(fx.w.get()), holder);
+        QCOMPARE(fx.w->HScroll1->maximum(), scroll);
+    }
+
     void rebuildOfNoRecordsMakesNothing()
     {
         P().gFrameCount = 3;   // whatever it was

@@ -26,6 +26,19 @@ QImage stripes(int w, int h, int colours)
     return image;
 }
 
+// `colours` (at most 256) colours that differ only in their lowest bits, scattered over the picture:
+// the case where a coarse colour reduction or dithering merges or moves colours.
+QImage closeColours(int w, int h, int colours)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = (x * 7 + y * 13) % colours;
+            image.setPixel(x, y, qRgb(252 + (i & 3), 252 + ((i >> 2) & 3), 240 + (i >> 4)));
+        }
+    return image;
+}
+
 // A smooth colour picture: many colours, compresses like a photograph.
 QImage photo(int w, int h)
 {
@@ -89,6 +102,8 @@ private slots:
         writeMagick(stripes(64, 48, 16), path("c16.gif"), "GIF");
         writeMagick(stripes(256, 40, 256), path("c256.gif"), "GIF");
         writeMagick(photo(90, 70), path("photo.pcx"), "PCX");
+        QVERIFY(closeColours(64, 48, 256).save(path("close256.png"), "PNG"));
+        writeMagick(closeColours(70, 50, 120), path("close120.pcx"), "PCX");
         writeMagick(photo(80, 60), path("photo.tif"), "TIFF");
         QVERIFY(photo(120, 80).save(path("photo.jpg"), "JPEG", 90));
         QVERIFY(photo(120, 80).convertToFormat(QImage::Format_Grayscale8).save(path("grey.jpg"), "JPEG", 90));
@@ -167,6 +182,42 @@ private slots:
         QCOMPARE(view.picture().convertToFormat(QImage::Format_RGB32), expected);
     }
 
+    // Pictures up to the program's own cap load, also above Qt's default allocation limit; a JPEG
+    // lacking only its end marker loads as the whole picture.
+    void bigAndUnterminatedJpegsLoad()
+    {
+        {
+            QImage camera(7000, 5000, QImage::Format_RGB32);   // 35 megapixels, 140 MB decoded
+            camera.fill(qRgb(90, 140, 200));
+            for (int y = 0; y < camera.height(); y += 50)
+                std::fill_n(reinterpret_cast<QRgb*>(camera.scanLine(y)), camera.width(), qRgb(250, 30, 30));
+            QVERIFY(camera.save(path("camera.jpg"), "JPEG", 50));
+        }
+        ImageView view;
+        QVERIFY(view.LoadFile(path("camera.jpg")));
+        QCOMPARE(view.picture().size(), QSize(7000, 5000));
+        QCOMPARE(QColor(view.picture().pixel(10, 25)).green(), 140);
+        view.setShownBitmap(0);
+        QFile::remove(path("camera.jpg"));
+
+        const QByteArray whole = fileBytes(path("photo.jpg"));
+        QVERIFY(whole.endsWith("\xFF\xD9"));
+        writeBytes(path("unterminated.jpg"), whole.chopped(2));
+        QVERIFY(view.LoadFile(path("photo.jpg")));
+        const QImage expected = view.picture().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(view.LoadFile(path("unterminated.jpg")));
+        const QImage got = view.picture().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(got.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    }
+
     void badFilesFailCleanly_data()
     {
         QTest::addColumn<QByteArray>("bytes");     // empty with "missing" true: no file at all
@@ -182,6 +233,7 @@ private slots:
         QTest::newRow("GIF signature only") << QByteArray("GIF89a") << false;
         QTest::newRow("truncated GIF") << cut("c256.gif", 0.6) << false;
         QTest::newRow("truncated JPEG") << cut("big.jpg", 0.5) << false;
+        QTest::newRow("JPEG cut a little before its end") << fileBytes(path("big.jpg")).chopped(40) << false;
         QTest::newRow("truncated PNG") << cut("photo.png", 0.5) << false;
         QTest::newRow("truncated BMP") << cut("photo.bmp", 0.5) << false;
         QTest::newRow("truncated PCX") << cut("photo.pcx", 0.5) << false;
@@ -278,6 +330,8 @@ private slots:
         QTest::addColumn<int>("colours");           // exact colour count kept, or 0 for "reduced"
         QTest::newRow("photograph") << "photo.jpg" << 0;
         QTest::newRow("16 colours") << "c16.gif" << 16;
+        QTest::newRow("256 close colours") << "close256.png" << 256;
+        QTest::newRow("120 close colours, PCX") << "close120.pcx" << 120;
         QTest::newRow("PCX") << "photo.pcx" << 0;
     }
     void gifIsWrittenWithAtMost256Colours()
@@ -304,11 +358,20 @@ private slots:
         // The file starts as a GIF and can be rewritten in place.
         QVERIFY(fileBytes(out).startsWith("GIF8"));
         QVERIFY(check.SaveFile(out, 2, 8, 1));
-        // The padding of a short colour table is black, never stray bytes.
+        // The padding of a short colour table repeats a colour the picture uses (so a lookup of a
+        // colour the picture lacks finds nothing), never black or stray bytes.
         if (colours) {
             const QByteArray bytes = fileBytes(path("written.gif"));
             QVERIFY(bytes.size() > 13 + 768 && (quint8(bytes[10]) & 0x87) == 0x87);
-            QCOMPARE(bytes.mid(13 + 3 * colours, 3 * (256 - colours)), QByteArray(3 * (256 - colours), '\0'));
+            const QByteArray first = bytes.mid(13, 3);
+            QCOMPARE(bytes.mid(13 + 3 * colours, 3 * (256 - colours)), first.repeated(256 - colours));
+            const QRgb c = qRgb(quint8(first[0]), quint8(first[1]), quint8(first[2]));
+            const QImage picture = view.picture().convertToFormat(QImage::Format_RGB32);
+            bool used = false;
+            for (int y = 0; y < picture.height() && !used; ++y)
+                for (int x = 0; x < picture.width() && !used; ++x)
+                    used = picture.pixel(x, y) == c;
+            QVERIFY(used);
         }
     }
 

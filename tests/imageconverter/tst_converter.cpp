@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -43,6 +44,44 @@ QImage manyColours(int w, int h)
         for (int x = 0; x < w; ++x)
             picture.setPixel(x, y, qRgb((x * 255) / w, (y * 255) / h, ((x + y) * 7) % 256));
     return picture;
+}
+
+// A logo: a shaded disc with an anti-aliased edge on a white background (a few hundred colours).
+QImage logo(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient shade(QPointF(w / 2.0, h / 2.0), h / 2.0);
+    shade.setColorAt(0, QColor(250, 200, 40));
+    shade.setColorAt(1, QColor(20, 60, 200));
+    p.setBrush(shade);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(w / 2.0 - h / 2.5, h / 10.0, h * 0.8, h * 0.8));
+    return picture;
+}
+
+// Colours that differ only in their lowest bits, scattered: what a coarse reduction merges.
+QImage closeColours(int w, int h, int colours)
+{
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = (x * 7 + y * 13) % colours;
+            picture.setPixel(x, y, qRgb(200 + (i & 3) * 12, 130 + ((i >> 2) & 3), 10 + (i >> 4)));
+        }
+    return picture;
+}
+
+void writeMagick(const QString& path, const QImage& picture, const char* format)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    Magick::InitializeMagick(nullptr);
+    Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel, rgb.constBits());
+    image.depth(8);
+    image.magick(format);
+    image.write(path.toStdString());
 }
 
 void writeGif(const QString& path, const QImage& picture)
@@ -149,6 +188,21 @@ private slots:
         QVERIFY(twoColours(40, 30).save(pic("two.bmp"), "BMP"));
         QVERIFY(QDir(m_dir.path()).mkdir("pics"));
         writeGif(pic("pics/rel.gif"), twoColours(40, 30));
+        QVERIFY(logo(120, 80).save(pic("logo.png"), "PNG"));
+        writeMagick(pic("close.pcx"), closeColours(70, 50, 120), "PCX");
+        {
+            // A JPEG whose header claims 8000 x 9000 pixels, more than the program decodes.
+            QByteArray huge = bytesOf(pic("many.jpg"));
+            const qsizetype sof = huge.indexOf(QByteArrayView("\xFF\xC0", 2));
+            QVERIFY(sof > 0);
+            huge[sof + 5] = char(9000 >> 8);
+            huge[sof + 6] = char(9000 & 0xFF);
+            huge[sof + 7] = char(8000 >> 8);
+            huge[sof + 8] = char(8000 & 0xFF);
+            QFile f(pic("huge.jpg"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(huge);
+        }
         QFile bad(pic("bad.gif"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("GIF89a this is not a picture");
@@ -340,6 +394,27 @@ private slots:
         QVERIFY(!busyAtTick.contains(false));
     }
 
+    // The encoder works on its own reference to the pixels: views emptied while it runs (the
+    // window goes on handling events meanwhile) free nothing it reads.
+    void encodeKeepsItsPicture()
+    {
+        QImage big(2400, 1600, QImage::Format_RGB32);
+        for (int y = 0; y < big.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(big.scanLine(y)), big.width(), qRgb(y % 256, 90, 200));
+        QVERIFY(big.save(pic("bigpicture.png"), "PNG", 100));
+        frmImageProc* w = edit();
+        open(w, pic("bigpicture.png"));
+        bool emptied = false;
+        QTimer::singleShot(0, w, [&] {
+            for (ImageView* v : {w->ledOpen, w->ldGif, w->ldjpeg})
+                v->setShownBitmap(0);
+            emptied = true;
+        });
+        w->rbJpeg[1]->click();
+        QVERIFY(emptied);
+        QCOMPARE(bytesOf(jpegWork()), encoded(pic("bigpicture.png"), false, 53));
+    }
+
     void sameAgain_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -398,8 +473,9 @@ private slots:
     void unreadablePicture()
     {
         frmImageProc* w = edit();
-        // The very first picture unreadable: nothing is written or shown.
+        // The very first picture unreadable: nothing is written or shown, and a box says so.
         open(w, pic("bad.gif"));
+        QCOMPARE(m_s.messages->calls.size(), 1);
         QVERIFY(!QFile::exists(gifWork()) && !QFile::exists(jpegWork()));
         QVERIFY(!w->ledOpen->ShownBitmap() && !w->ldGif->ShownBitmap());
         QCOMPARE(w->cmdlgPic.FileName, QString());
@@ -413,8 +489,14 @@ private slots:
             labels << l->objectName() + '=' + l->text();
         const QByteArray table = w->sTableData;
 
-        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg")}) {
+        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("huge.jpg")}) {
+            m_s.messages->calls.clear();
             open(w, pic(name));
+            // Refused, and said so.
+            QCOMPARE(m_s.messages->calls.size(), 1);
+            QVERIFY(m_s.messages->calls[0].text.contains(pic(name)));
+            QCOMPARE(m_s.messages->calls[0].title, QStringLiteral("Kinetra - Error"));
+            QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
             QCOMPARE(bytesOf(gifWork()), gif);
             QCOMPARE(bytesOf(jpegWork()), jpeg);
             QCOMPARE(QList<int>({w->ledOpen->ShownBitmap(), w->ldGif->ShownBitmap(), w->ldjpeg->ShownBitmap()}), views);
@@ -529,6 +611,52 @@ private slots:
         QCOMPARE(w->cursor().shape(), Qt::BitmapCursor);
     }
 
+    // The eye-dropper takes the colour the GIF working file holds where the user clicks, and a GIF
+    // save with that colour makes exactly the pixels of that colour see-through.
+    void pickTakesTheGifsColour_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("PNG logo, its white background") << "logo.png" << QPoint(2, 2);
+        QTest::newRow("PNG logo, the disc's edge") << "logo.png" << QPoint(60, 8);
+        QTest::newRow("PCX of 120 close colours") << "close.pcx" << QPoint(10, 10);
+    }
+    void pickTakesTheGifsColour()
+    {
+        QFETCH(QString, file);
+        QFETCH(QPoint, at);
+        frmImageProc* w = edit();
+        open(w, pic(file));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(w->imgEyeDropper, Qt::LeftButton);
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, at);
+        const QImage gif = decoded(gifWork());
+        const QRgb inGif = gif.pixel(at);
+        QCOMPARE(w->shpTransColour->FillColor(), qRed(inGif) | (qGreen(inGif) << 8) | (qBlue(inGif) << 16));
+        if (file == "close.pcx")   // few colours: the GIF holds the picture's own
+            QCOMPARE(gif, shown(w->ledOpen));
+
+        const QString target = pic("saved/picked.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        QFile::remove(target);
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QCOMPARE(m_s.messages->calls.size(), 1);      // the add offer only: the patch worked
+        const QImage saved = QImage(target).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(saved.size(), gif.size());
+        int covered = 0;
+        for (int y = 0; y < gif.height(); ++y)
+            for (int x = 0; x < gif.width(); ++x) {
+                const bool picked = gif.pixel(x, y) == inGif;
+                QCOMPARE(qAlpha(saved.pixel(x, y)) == 0, picked);
+                covered += picked;
+            }
+        QVERIFY(qAlpha(saved.pixel(at)) == 0);
+        if (QPoint(2, 2) == at)                        // the background, nearly all of it
+            QVERIFY(covered > 120 * 80 / 2);
+    }
+
     void saves_data()
     {
         QTest::addColumn<QString>("file");
@@ -542,6 +670,7 @@ private slots:
         QTest::newRow("gif unticked") << "two.gif" << 1 << false << 0x0000FF << -1 << "two.gif" << false;
         QTest::newRow("bmp as gif ticked") << "two.bmp" << 1 << true << 0xFF0000 << 0xFF0000 << "two.gif" << false;
         QTest::newRow("colour not in the table") << "two.gif" << 1 << true << 0x00FF00 << -1 << "two.gif" << true;
+        QTest::newRow("black, which the picture lacks") << "two.bmp" << 1 << true << 0x000000 << -1 << "two.gif" << true;
         QTest::newRow("jpeg ticked") << "two.gif" << 0 << true << 0x0000FF << -2 << "two.jpg" << false;
     }
     void saves()
