@@ -234,6 +234,30 @@ bool bmpComplete(const QByteArray& data)
     return data.size() >= need;
 }
 
+// The depth a BMP stores, read from the header form it has: the old 12-byte header (16-bit sizes,
+// the depth at offset 24) or the Windows header of 40 bytes and its later, longer versions (the
+// depth at offset 28). 0 for any other header length, for planes other than 1 and for a depth no
+// BMP has: such a file is refused rather than read with a guessed layout.
+int bmpDepth(const QByteArray& head)
+{
+    const quint32 headerSize = le32(head, 14);
+    quint32 planes = 0, bits = 0;
+    if (headerSize == 12) {
+        planes = le16(head, 22);
+        bits = le16(head, 24);
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64
+               || headerSize == 108 || headerSize == 124) {
+        planes = le16(head, 26);
+        bits = le16(head, 28);
+    }
+    if (planes != 1)
+        return 0;
+    switch (bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: return int(bits);
+    default: return 0;
+    }
+}
+
 int depthOfFormat(QImage::Format format)
 {
     switch (format) {
@@ -274,11 +298,8 @@ int qtStoredDepth(const QByteArray& format, const QByteArray& head, QIODevice& d
         default: break;
         }
     }
-    if (format == "bmp") {
-        const int bits = int(le32(head, 14) >= 40 ? le16(head, 28) : le16(head, 24));
-        if (bits > 0)
-            return bits;
-    }
+    if (format == "bmp")
+        return bmpDepth(head);
     if (format == "jpeg") {
         if (decoded == QImage::Format_Grayscale8)
             return 8;
@@ -364,7 +385,7 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
             info->width = size.width();
             info->height = size.height();
             info->bitsPerPixel = qtStoredDepth(format, head, d, decoded);
-            return true;
+            return info->bitsPerPixel > 0;
         }
     }
     if (pcxHeader(head, info))

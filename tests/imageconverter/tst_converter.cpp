@@ -149,6 +149,21 @@ private slots:
         QVERIFY(twoColours(40, 30).save(pic("two.bmp"), "BMP"));
         QVERIFY(QDir(m_dir.path()).mkdir("pics"));
         writeGif(pic("pics/rel.gif"), twoColours(40, 30));
+        {
+            // A BMP whose header is 50 bytes long but laid out as the old 12-byte header; where the
+            // Windows header keeps its depth stands 64, and its compression field is 1.
+            QByteArray header("\x32\0\0\0\x28\0\x1e\0\x01\0\x18\0", 12);
+            header.append(QByteArray(38, '\0'));
+            header[14] = 64;
+            header[16] = 1;
+            const QByteArray pixels(120 * 30, '\x40');
+            QByteArray bmp("BM\0\0\0\0\0\0\0\0\x40\0\0\0", 14);
+            bmp[2] = char((64 + pixels.size()) & 0xFF);
+            bmp[3] = char((64 + pixels.size()) >> 8);
+            QFile file(pic("badheader.bmp"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bmp + header + pixels);
+        }
         QFile bad(pic("bad.gif"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("GIF89a this is not a picture");
@@ -413,7 +428,8 @@ private slots:
             labels << l->objectName() + '=' + l->text();
         const QByteArray table = w->sTableData;
 
-        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg")}) {
+        for (const QString& name :
+             {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("badheader.bmp")}) {
             open(w, pic(name));
             QCOMPARE(bytesOf(gifWork()), gif);
             QCOMPARE(bytesOf(jpegWork()), jpeg);
