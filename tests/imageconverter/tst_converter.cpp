@@ -558,6 +558,8 @@ private slots:
         QTest::newRow("gif unticked") << "two.gif" << 1 << false << 0x0000FF << -1 << "two.gif" << false;
         QTest::newRow("bmp as gif ticked") << "two.bmp" << 1 << true << 0xFF0000 << 0xFF0000 << "two.gif" << false;
         QTest::newRow("colour not in the table") << "two.gif" << 1 << true << 0x00FF00 << -1 << "two.gif" << true;
+        // Black only pads the colour table of the saved GIF: no pixel would become transparent.
+        QTest::newRow("colour of no pixel") << "two.gif" << 1 << true << 0x000000 << -1 << "two.gif" << true;
         QTest::newRow("jpeg ticked") << "two.gif" << 0 << true << 0x0000FF << -2 << "two.jpg" << false;
     }
     void saves()
