@@ -457,6 +457,13 @@ private slots:
             << kRed << false;
         QTest::newRow("no image")
             << GifBuilder().header("GIF89a", 4, 2, global).comment("only").trailer().bytes << kRed << false;
+        {
+            // The data holds 8 pixels (indexes 0 1 2 3 0 1 2 3), the descriptor says 2 x 1: only
+            // the first two are the image's.
+            QByteArray narrow = GifBuilder().header("GIF87a", 8, 1, global).image(8, 1, 4).trailer().bytes;
+            narrow[13 + global.size() + 5] = 2;
+            QTest::newRow("colour only in data past the image's pixels") << narrow << kWhite << false;
+        }
         QTest::newRow("plain text and no image")
             << GifBuilder().header("GIF89a", 4, 2, global).gce(0, 0, 0).plainText("text").trailer().bytes << kRed
             << false;
