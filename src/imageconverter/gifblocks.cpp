@@ -142,6 +142,7 @@ GifFirstImage FindFirstGifImage(QByteArrayView data, qint64 from)
             first.cut = block.cut;
             first.image = block;
             const int tableBytes = gifTableBytes(byteOf(data, block.offset + 9));
+            first.hasLocalTable = tableBytes > 0;
             first.localTable = data.sliced(qMin(block.offset + 10, data.size()))
                                    .first(qMin<qint64>(tableBytes, qMax<qint64>(0, data.size() - block.offset - 10)))
                                    .toByteArray();
@@ -340,7 +341,7 @@ QByteArray ReadGifTransparentColour(const QString& path, QByteArray& sTableData)
     sTableData = reader.gGifGlobalColourTable;
     int index = -1;
     if (first.found && !first.controls.isEmpty()) {
-        if (!first.localTable.isEmpty())
+        if (first.hasLocalTable)
             sTableData = first.localTable;
         // The last control extension before the image is the one a decoder applies.
         const GifControl control = GifControlAt(reader.data(), first.controls.last());

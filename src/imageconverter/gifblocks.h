@@ -61,7 +61,8 @@ struct GifFirstImage {
     bool cut = false;          // the data ends inside the image or a block before it
     GifBlock image;
     QList<GifBlock> controls;  // in file order
-    QByteArray localTable;     // the image's own colour table (empty when it has none)
+    bool hasLocalTable = false;  // the image announces a colour table of its own
+    QByteArray localTable;     // that table, as far as the data holds it
 };
 GifFirstImage FindFirstGifImage(QByteArrayView data, qint64 from);
 

@@ -94,7 +94,7 @@ bool MakeGifTransparent(qint64 colour, const QString& path)
     }
     // The index must name the colour in the table the first image is drawn with, and some pixel
     // of the image must have it.
-    const QByteArray& table = first.localTable.isEmpty() ? reader.gGifGlobalColourTable : first.localTable;
+    const QByteArray& table = first.hasLocalTable ? first.localTable : reader.gGifGlobalColourTable;
     const int index = first.found ? FindPaletteIndex(rgb, table) : -1;
     if (index < 0 || !GifImageUsesIndex(data, first.image, index)) {
         reader.close();

@@ -269,6 +269,9 @@ private slots:
             << GifBuilder().header("GIF89a", 4, 2, global).raw(QByteArray("\x21\x99\x02zz\0", 6)).gce(1, 0, 1)
                    .image(4, 2, 4, local).trailer().bytes
             << rgbBytes(kBlue) << local;
+        QTest::newRow("cut before the announced local table: not the global table's colour")
+            << GifBuilder().header("GIF89a", 4, 2, global).gce(1, 0, 1).image(4, 2, 4, local).bytes.left(13 + 12 + 8 + 10)
+            << QByteArray() << QByteArray();
         QTest::newRow("index past the table")
             << GifBuilder().header("GIF89a", 4, 2, GifBuilder::table({kRed, kGreen})).gce(1, 0, 9)
                    .image(4, 2, 2).trailer().bytes
