@@ -382,6 +382,9 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
             const QImage::Format decoded = reader.imageFormat();
             if (!size.isValid() || size.isEmpty())
                 return false;
+            // A GIF's size is its logical screen's; one without width or height has none.
+            if (format == "gif" && (le16(head, 6) == 0 || le16(head, 8) == 0))
+                return false;
             info->width = size.width();
             info->height = size.height();
             info->bitsPerPixel = qtStoredDepth(format, head, d, decoded);
@@ -516,7 +519,9 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
         if (!picture.isNull() && target.isValid())
             picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (picture.isNull())
+    // A picture that decodes to another size than its header gives (a GIF whose screen has no
+    // height, say) is not trusted: every measure of the program comes from the header.
+    if (picture.isNull() || picture.size() != (target.isValid() ? target : full))
         return false;
     *out = picture;
     *info = header;

@@ -241,6 +241,10 @@ private slots:
         for (qsizetype i = 200; i < garbage.size() - 2; i += 7)
             garbage[i] = char(0xFF);
         QTest::newRow("JPEG full of markers") << garbage << false;
+        // Qt measures such a GIF by its image but draws it as wide as the screen.
+        QByteArray noHeight = fileBytes(path("c16.gif"));
+        noHeight[6] = char(0xE8), noHeight[7] = char(0x03), noHeight[8] = 0, noHeight[9] = 0;
+        QTest::newRow("GIF screen 1000 wide, no height") << noHeight << false;
     }
     void badFilesFailCleanly()
     {
