@@ -111,7 +111,6 @@ GifControl GifControlAt(QByteArrayView data, const GifBlock& control)
         return fields;
     const int length = byteOf(data, control.offset + 2);
     fields.valid = length >= 4 && control.size >= 3 + length;
-    fields.wellFormed = length == 4 && control.size == 8 && !control.cut;
     if (fields.valid) {
         fields.packed = byteOf(data, control.offset + 3);
         fields.index = byteOf(data, control.offset + 6);

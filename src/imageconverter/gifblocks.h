@@ -46,7 +46,6 @@ GifBlock GifBlockAt(QByteArrayView data, qint64 offset);
 // The fields of a graphic control extension, read from its first sub-block.
 struct GifControl {
     bool valid = false;       // the first sub-block holds the 4 bytes of the fields
-    bool wellFormed = false;  // exactly the 8 bytes of the format: block size 4, then the terminator
     int packed = 0;
     int index = 0;
     bool transparent() const { return valid && (packed & 1); }
