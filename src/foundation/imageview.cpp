@@ -240,6 +240,30 @@ bool bmpComplete(const QByteArray& data)
     return data.size() >= need;
 }
 
+// The depth a BMP stores, read from the header form it has: the old 12-byte header (16-bit sizes,
+// the depth at offset 24) or the Windows header of 40 bytes and its later, longer versions (the
+// depth at offset 28). 0 for any other header length, for planes other than 1 and for a depth no
+// BMP has: such a file is refused rather than read with a guessed layout.
+int bmpDepth(const QByteArray& head)
+{
+    const quint32 headerSize = le32(head, 14);
+    quint32 planes = 0, bits = 0;
+    if (headerSize == 12) {
+        planes = le16(head, 22);
+        bits = le16(head, 24);
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64
+               || headerSize == 108 || headerSize == 124) {
+        planes = le16(head, 26);
+        bits = le16(head, 28);
+    }
+    if (planes != 1)
+        return 0;
+    switch (bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32: return int(bits);
+    default: return 0;
+    }
+}
+
 int depthOfFormat(QImage::Format format)
 {
     switch (format) {
@@ -280,11 +304,8 @@ int qtStoredDepth(const QByteArray& format, const QByteArray& head, QIODevice& d
         default: break;
         }
     }
-    if (format == "bmp") {
-        const int bits = int(le32(head, 14) >= 40 ? le16(head, 28) : le16(head, 24));
-        if (bits > 0)
-            return bits;
-    }
+    if (format == "bmp")
+        return bmpDepth(head);
     if (format == "jpeg") {
         if (decoded == QImage::Format_Grayscale8)
             return 8;
@@ -367,10 +388,13 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
             const QImage::Format decoded = reader.imageFormat();
             if (!size.isValid() || size.isEmpty())
                 return false;
+            // A GIF's size is its logical screen's; one without width or height has none.
+            if (format == "gif" && (le16(head, 6) == 0 || le16(head, 8) == 0))
+                return false;
             info->width = size.width();
             info->height = size.height();
             info->bitsPerPixel = qtStoredDepth(format, head, d, decoded);
-            return true;
+            return info->bitsPerPixel > 0;
         }
     }
     if (pcxHeader(head, info))
@@ -548,7 +572,9 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
         if (!picture.isNull() && target.isValid())
             picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (picture.isNull())
+    // A picture that decodes to another size than its header gives (a GIF whose screen has no
+    // height, say) is not trusted: every measure of the program comes from the header.
+    if (picture.isNull() || picture.size() != (target.isValid() ? target : full))
         return false;
     *out = picture;
     *info = header;

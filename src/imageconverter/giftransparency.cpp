@@ -12,6 +12,24 @@ void showReadError()
 {
     MsgBox(QStringLiteral("An error has occured reading the file."), Mb::OkOnly, QStringLiteral("Kinetra"));
 }
+
+// A graphic control extension of the format's 8 bytes with the transparency flag set and the
+// index: the packed byte and the delay of the old one (when it has them), so its disposal and
+// timing stay.
+QByteArray transparentControl(QByteArrayView data, const GifBlock* old, int index)
+{
+    char packed = 0, delayLow = 0, delayHigh = 0;
+    if (old) {
+        const qint64 o = old->offset;
+        const int length = o + 2 < data.size() ? static_cast<unsigned char>(data[o + 2]) : 0;
+        const auto at = [&](int i) { return i <= length && o + 2 + i < old->end() ? data[o + 2 + i] : char(0); };
+        packed = at(1);
+        delayLow = at(2);
+        delayHigh = at(3);
+    }
+    const char gce[8] = {char(0x21), char(0xF9), 4, char(packed | 0x01), delayLow, delayHigh, char(index), 0};
+    return QByteArray(gce, 8);
+}
 }
 
 ColourParts SplitColourValue(qint64 colour)
@@ -33,69 +51,6 @@ int FindPaletteIndex(const QByteArray& colour, const QByteArray& table)
             return int(i / 3);
     }
     return -1;
-}
-
-QByteArray GifTransparencyCopier::CopyFirstGraphicBlock()
-{
-    QByteArray out;
-    for (;;) {
-        const int next = mReader.PeekGifByte(1);
-        const int label = mReader.PeekGifByte(2);
-        const bool passOver = next == kExtensionIntroducer && label != kGraphicControlLabel
-            && label != kPlainTextLabel;
-        if (!passOver) {
-            out.append(ReadGraphicBlock());
-            return out;
-        }
-        // Application and comment extensions, and extensions of unknown kind, stay as they are.
-        if (label == kApplicationLabel || label == kCommentLabel)
-            out.append(mReader.ReadSkippableExtension());
-        else
-            out.append(mReader.readAnyExtension());
-        const int after = mReader.PeekGifByte(1);
-        if (after == kTrailer || after == 0)
-            return out; // no graphic block
-    }
-}
-
-QByteArray GifTransparencyCopier::ReadGraphicBlock()
-{
-    QByteArray out;
-    const int next = mReader.PeekGifByte(1);
-    if (next == kImageSeparator) {
-        // An image with no control extension in front of it: a new one, block size 4, packed byte 1
-        // (transparency flag set), delay 0, the index, terminator.
-        const char gce[8] = {char(0x21), char(0xF9), 4, 1, 0, 0, char(gGifTransparentIndex), 0};
-        out.append(gce, 8);
-    } else if (next == kExtensionIntroducer && mReader.PeekGifByte(2) == kGraphicControlLabel) {
-        out.append(RewriteGraphicControl());
-        // Whatever extensions stand between the control extension and what it controls stay.
-        while (mReader.PeekGifByte(1) == kExtensionIntroducer
-               && mReader.PeekGifByte(2) != kPlainTextLabel
-               && mReader.PeekGifByte(2) != kGraphicControlLabel)
-            out.append(mReader.readAnyExtension());
-    } else if (next != kExtensionIntroducer) {
-        return out; // the trailer, or a byte that begins no block: nothing to patch
-    }
-
-    const int first = mReader.PeekGifByte(1);
-    const bool plainText = first == kExtensionIntroducer && mReader.PeekGifByte(2) == kPlainTextLabel;
-    if (first != kImageSeparator && !plainText)
-        return out; // nothing that the control extension could apply to
-    out.append(mReader.ReadRenderingBlock());
-    mFound = true;
-    return out;
-}
-
-QByteArray GifTransparencyCopier::RewriteGraphicControl()
-{
-    QByteArray out = mReader.ReadGifBytes(3);                  // 21, F9, block size
-    out.append(char(mReader.ReadGifBytes(1).at(0) | 0x01));   // packed byte, transparency flag set
-    out.append(mReader.ReadGifBytes(2));                       // delay
-    mReader.ReadGifBytes(1);                                   // the old index is dropped
-    out.append(char(gGifTransparentIndex));
-    out.append(mReader.ReadGifBytes(1));                       // terminator
-    return out;
 }
 
 bool WriteSingleGifFile(const QString& path, QByteArrayView head, QByteArrayView tail)
@@ -129,36 +84,37 @@ bool MakeGifTransparent(qint64 colour, const QString& path)
         return false;
     }
     const QByteArray screen = reader.CopyScreenDescriptor();
-    // The index must name the colour in the table the first image is drawn with.
-    const QByteArray table = reader.firstImageColourTable();
-    if (reader.pastEnd()) {
+    const QByteArrayView data = reader.data();
+    const qint64 from = reader.gGifReadPos - 1;
+    const GifFirstImage first = FindFirstGifImage(data, from);
+    if (reader.pastEnd() || first.cut) {
         reader.close();
         showReadError();
         return false;
     }
-    const int index = FindPaletteIndex(rgb, table);
-    if (index < 0) {
+    // The index must name the colour in the table the first image is drawn with, and some pixel
+    // of the image must have it.
+    const QByteArray& table = first.hasLocalTable ? first.localTable : reader.gGifGlobalColourTable;
+    const int index = first.found ? FindPaletteIndex(rgb, table) : -1;
+    if (index < 0 || !GifImageUsesIndex(data, first.image, index)) {
         reader.close();
         return false;
     }
 
-    GifTransparencyCopier copier(reader, index);
-    const QByteArray block = copier.CopyFirstGraphicBlock();
-    if (reader.pastEnd()) {
-        reader.close();
-        showReadError();
-        return false;
+    QByteArray head("GIF89a");
+    head.append(screen);
+    qint64 pos = from;
+    for (const GifBlock& control : first.controls) {
+        head.append(data.sliced(pos, control.offset - pos));
+        head.append(transparentControl(data, &control, index));
+        pos = control.end();
     }
-    if (!copier.foundGraphicBlock()) {
-        reader.close();
-        return false;
-    }
-
-    QByteArray head;
-    head.reserve(6 + screen.size() + block.size());
-    head.append("GIF89a").append(screen).append(block);
-    // Everything after the first graphic block goes over unchanged, to the end of the file.
-    const bool written = WriteSingleGifFile(path, head, reader.remainingBytes());
+    head.append(data.sliced(pos, first.image.offset - pos));
+    if (first.controls.isEmpty())
+        head.append(transparentControl(data, nullptr, index)); // right before the image
+    head.append(data.sliced(first.image.offset, first.image.size));
+    // Everything after the first image goes over unchanged, to the end of the file.
+    const bool written = WriteSingleGifFile(path, head, data.sliced(first.image.end()));
     reader.close();
     return written;
 }

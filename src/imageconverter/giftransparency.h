@@ -19,38 +19,19 @@ ColourParts SplitColourValue(qint64 colour);
 // Index of the first 3-byte entry of table equal to colour (red, green, blue), or -1.
 int FindPaletteIndex(const QByteArray& colour, const QByteArray& table);
 
-// Copiers of the first graphic block; they read at the reader's cursor and return the bytes to write.
-class GifTransparencyCopier {
-public:
-    GifTransparencyCopier(GifBlockReader& reader, int transparentIndex)
-        : mReader(reader), gGifTransparentIndex(transparentIndex) {}
-
-    // Application and comment extensions unchanged, then the first graphic block.
-    QByteArray CopyFirstGraphicBlock();
-    // The graphic block with its control extension set to the transparent index (inserted when the
-    // image has none), then its rendering block unchanged.
-    QByteArray ReadGraphicBlock();
-    // The existing 8-byte control extension with its transparency flag set and the new index.
-    QByteArray RewriteGraphicControl();
-
-    // False when no image or plain text block was found where the first graphic block belongs.
-    bool foundGraphicBlock() const { return mFound; }
-
-private:
-    GifBlockReader& mReader;
-    int gGifTransparentIndex;
-    bool mFound = false;
-};
-
 // Writes head followed by tail as the whole new content of the file at path, through a temporary
 // file that replaces the old one only when everything was written. True on success; on failure the
 // old file is left as it was.
 bool WriteSingleGifFile(const QString& path, QByteArrayView head, QByteArrayView tail = {});
 
 // Makes colour (red in the lowest byte, then green, then blue) the transparent colour of the first
-// image of the GIF file at path, looking the colour up in the colour table that image uses. The file
-// is rewritten with the signature "GIF89a". Returns true when the file was rewritten; false, leaving
-// the file untouched, when the colour is not in that table or no image follows, and, after the
-// message "An error has occured reading the file.", when the file is not a GIF, cannot be read or is
-// cut short; false when the writing failed.
+// image of the GIF file at path, looking the colour up in the colour table that image uses. The
+// control extensions that apply to the image get the transparency flag and the colour's index
+// (one is inserted right before the image when none applies; one that is not laid out as the
+// format has it is replaced by one that is); the file is rewritten with the signature "GIF89a".
+// Returns true when the file was rewritten. False, leaving the file untouched: when the colour is
+// not in that table, when no pixel of the image has the colour's index (nothing would become
+// transparent), or when no image follows; after the message "An error has occured reading the
+// file.", when the file is not a GIF, cannot be read or ends inside the first image; and when the
+// writing failed.
 bool MakeGifTransparent(qint64 colour, const QString& path);

@@ -77,6 +77,29 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// A 2 x 2 BMP of the given depth whose info header is headerSize bytes long. The fields are laid
+// out as the old 12-byte header has them (16-bit sizes) when oldLayout is set, else as the Windows
+// header has them; after them the header is filled with 0xFF (old layout) or zeros.
+QByteArray bmpFile(quint32 headerSize, bool oldLayout, int bits)
+{
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    QByteArray header = le(headerSize, 4);
+    header += oldLayout ? le(2, 2) + le(2, 2) + le(1, 2) + le(bits, 2)
+                        : le(2, 4) + le(2, 4) + le(1, 2) + le(bits, 2) + le(0, 4);
+    while (header.size() < qsizetype(headerSize))
+        header.append(oldLayout ? char(0xFF) : '\0');
+    const int entries = bits <= 8 ? 1 << bits : 0;
+    const QByteArray palette(entries * (oldLayout ? 3 : 4), '\x40');
+    const QByteArray pixels(2 * (((2 * bits + 31) / 32) * 4), '\x11');
+    const quint32 offBits = 14 + header.size() + palette.size();
+    return "BM" + le(offBits + pixels.size(), 4) + le(0, 4) + le(offBits, 4) + header + palette + pixels;
+}
+
 int distinctColours(const QImage& image)
 {
     QSet<QRgb> set;
@@ -164,6 +187,34 @@ private slots:
         QCOMPARE(changes.size(), 1);
     }
 
+    // The depth shown is the one of the header form the file has; a header of a length no BMP has
+    // is refused, whatever its bytes say.
+    void bmpHeaderForms_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("bits");             // 0: refused
+        QTest::newRow("old 12-byte header, 24 bits") << bmpFile(12, true, 24) << 24;
+        QTest::newRow("old 12-byte header, 8 bits") << bmpFile(12, true, 8) << 8;
+        QTest::newRow("Windows header, 4 bits") << bmpFile(40, false, 4) << 4;
+        QTest::newRow("Windows header, 64 bytes") << bmpFile(64, false, 24) << 24;
+        QTest::newRow("length 50, old layout, FF at the Windows depth") << bmpFile(50, true, 24) << 0;
+        QTest::newRow("length 16, old layout") << bmpFile(16, true, 8) << 0;
+        QTest::newRow("length 13, old layout") << bmpFile(13, true, 24) << 0;
+    }
+    void bmpHeaderForms()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, bits);
+        const QString file = path("form.bmp");
+        writeBytes(file, bytes);
+        ImageView view;
+        QCOMPARE(view.ReadFileInfo(file), bits > 0);
+        QCOMPARE(view.FileBitsPerPixel(), bits);
+        QCOMPARE(view.FileWidth(), bits > 0 ? 2 : 0);
+        QCOMPARE(view.LoadFile(file), bits > 0);
+        QCOMPARE(view.FileBitsPerPixel(), bits);
+    }
+
     void losslessFormatsKeepTheirPixels_data()
     {
         QTest::addColumn<QString>("name");
@@ -242,6 +293,10 @@ private slots:
         for (qsizetype i = 200; i < garbage.size() - 2; i += 7)
             garbage[i] = char(0xFF);
         QTest::newRow("JPEG full of markers") << garbage << false;
+        // Qt measures such a GIF by its image but draws it as wide as the screen.
+        QByteArray noHeight = fileBytes(path("c16.gif"));
+        noHeight[6] = char(0xE8), noHeight[7] = char(0x03), noHeight[8] = 0, noHeight[9] = 0;
+        QTest::newRow("GIF screen 1000 wide, no height") << noHeight << false;
     }
     void badFilesFailCleanly()
     {

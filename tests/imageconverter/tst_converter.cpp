@@ -203,6 +203,21 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(huge);
         }
+        {
+            // A BMP whose header is 50 bytes long but laid out as the old 12-byte header; where the
+            // Windows header keeps its depth stands 64, and its compression field is 1.
+            QByteArray header("\x32\0\0\0\x28\0\x1e\0\x01\0\x18\0", 12);
+            header.append(QByteArray(38, '\0'));
+            header[14] = 64;
+            header[16] = 1;
+            const QByteArray pixels(120 * 30, '\x40');
+            QByteArray bmp("BM\0\0\0\0\0\0\0\0\x40\0\0\0", 14);
+            bmp[2] = char((64 + pixels.size()) & 0xFF);
+            bmp[3] = char((64 + pixels.size()) >> 8);
+            QFile file(pic("badheader.bmp"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bmp + header + pixels);
+        }
         QFile bad(pic("bad.gif"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("GIF89a this is not a picture");
@@ -489,7 +504,8 @@ private slots:
             labels << l->objectName() + '=' + l->text();
         const QByteArray table = w->sTableData;
 
-        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("huge.jpg")}) {
+        for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("huge.jpg"),
+                                    QStringLiteral("badheader.bmp")}) {
             m_s.messages->calls.clear();
             open(w, pic(name));
             // Refused, and said so.
@@ -671,6 +687,8 @@ private slots:
         QTest::newRow("bmp as gif ticked") << "two.bmp" << 1 << true << 0xFF0000 << 0xFF0000 << "two.gif" << false;
         QTest::newRow("colour not in the table") << "two.gif" << 1 << true << 0x00FF00 << -1 << "two.gif" << true;
         QTest::newRow("black, which the picture lacks") << "two.bmp" << 1 << true << 0x000000 << -1 << "two.gif" << true;
+        // Black only pads the colour table of the saved GIF: no pixel would become transparent.
+        QTest::newRow("colour of no pixel") << "two.gif" << 1 << true << 0x000000 << -1 << "two.gif" << true;
         QTest::newRow("jpeg ticked") << "two.gif" << 0 << true << 0x0000FF << -2 << "two.jpg" << false;
     }
     void saves()

@@ -93,6 +93,19 @@ public:
         frames.append(frame);
         return *this;
     }
+    // A plain text extension: its 12-byte grid, then the text.
+    GifBuilder& plainText(const QByteArray& text)
+    {
+        bytes.append("\x21\x01\x0C", 3).append(QByteArray(12, '\x01'));
+        appendSubBlocks(text);
+        return *this;
+    }
+    // Bytes as they are, for blocks laid out otherwise than the format has them.
+    GifBuilder& raw(const QByteArray& block)
+    {
+        bytes.append(block);
+        return *this;
+    }
     GifBuilder& trailer()
     {
         bytes.append(';');
@@ -248,6 +261,17 @@ private slots:
             << GifBuilder().header("GIF89a", 4, 2, global).gce(1, 0, 3).comment("between")
                    .image(4, 2, 4, local).trailer().bytes
             << rgbBytes(kRed) << local;
+        QTest::newRow("control extension of a plain text, not of the image")
+            << GifBuilder().header("GIF89a", 4, 2, global).gce(1, 0, 2).plainText("t").image(4, 2, 4, local)
+                   .trailer().bytes
+            << QByteArray() << global;
+        QTest::newRow("extension of unknown label passed over")
+            << GifBuilder().header("GIF89a", 4, 2, global).raw(QByteArray("\x21\x99\x02zz\0", 6)).gce(1, 0, 1)
+                   .image(4, 2, 4, local).trailer().bytes
+            << rgbBytes(kBlue) << local;
+        QTest::newRow("cut before the announced local table: not the global table's colour")
+            << GifBuilder().header("GIF89a", 4, 2, global).gce(1, 0, 1).image(4, 2, 4, local).bytes.left(13 + 12 + 8 + 10)
+            << QByteArray() << QByteArray();
         QTest::newRow("index past the table")
             << GifBuilder().header("GIF89a", 4, 2, GifBuilder::table({kRed, kGreen})).gce(1, 0, 9)
                    .image(4, 2, 2).trailer().bytes
@@ -316,6 +340,31 @@ private slots:
             GifBuilder().header("GIF89a", 5, 3, GifBuilder::table({kRed, kGrey, kBlue, kGrey})).gce(1, 0, 1)
                 .image(5, 3, 2).trailer(),
             kGrey);
+        row("plain text first: the image behind it gets the control extension",
+            GifBuilder().header("GIF89a", 5, 3, global).gce(0x04, 5, 0).plainText("hi").image(5, 3, 4).trailer(),
+            GifBuilder().header("GIF89a", 5, 3, global).gce(0x04, 5, 0).plainText("hi").gce(1, 0, 2)
+                .image(5, 3, 4).trailer(),
+            kBlue);
+        const QByteArray application10("\x21\xFF\x0A" "ABCDEFGHIJ" "\x03\x01\0\0" "\0", 18);
+        row("application block of size 10",
+            GifBuilder().header("GIF89a", 5, 3, global).raw(application10).image(5, 3, 4, local).trailer(),
+            GifBuilder().header("GIF89a", 5, 3, global).raw(application10).gce(1, 0, 3).image(5, 3, 4, local)
+                .trailer(),
+            kRed);
+        row("control extension with a second sub-block: rewritten as the format has it",
+            GifBuilder().header("GIF89a", 5, 3, global).raw(QByteArray("\x21\xF9\x04\x08\x07\0\0" "\x02zz" "\0", 11))
+                .image(5, 3, 4, local).trailer(),
+            GifBuilder().header("GIF89a", 5, 3, global).gce(0x09, 7, 1).image(5, 3, 4, local).trailer(), kBlue);
+        row("control extension of block size 5",
+            GifBuilder().header("GIF89a", 5, 3, global).raw(QByteArray("\x21\xF9\x05\x08\x07\0\0\x05" "\0", 9))
+                .image(5, 3, 4).trailer(),
+            GifBuilder().header("GIF89a", 5, 3, global).gce(0x09, 7, 3).image(5, 3, 4).trailer(), kWhite);
+        row("two control extensions before the image: both carry the index",
+            GifBuilder().header("GIF89a", 5, 3, global).gce(0x00, 0, 0).comment("c").gce(0x04, 3, 0).image(5, 3, 4)
+                .trailer(),
+            GifBuilder().header("GIF89a", 5, 3, global).gce(0x01, 0, 1).comment("c").gce(0x05, 3, 1).image(5, 3, 4)
+                .trailer(),
+            kGreen);
         row("no trailer",
             GifBuilder().header("GIF87a", 5, 3, global).image(5, 3, 4),
             GifBuilder().header("GIF89a", 5, 3, global).gce(1, 0, 1).image(5, 3, 4), kGreen);
@@ -411,6 +460,21 @@ private slots:
             << kRed << false;
         QTest::newRow("no image")
             << GifBuilder().header("GIF89a", 4, 2, global).comment("only").trailer().bytes << kRed << false;
+        {
+            // The data holds 8 pixels (indexes 0 1 2 3 0 1 2 3), the descriptor says 2 x 1: only
+            // the first two are the image's.
+            QByteArray narrow = GifBuilder().header("GIF87a", 8, 1, global).image(8, 1, 4).trailer().bytes;
+            narrow[13 + global.size() + 5] = 2;
+            QTest::newRow("colour only in data past the image's pixels") << narrow << kWhite << false;
+        }
+        QTest::newRow("plain text and no image")
+            << GifBuilder().header("GIF89a", 4, 2, global).gce(0, 0, 0).plainText("text").trailer().bytes << kRed
+            << false;
+        QTest::newRow("colour of a padding entry, no pixel has it")
+            << GifBuilder().header("GIF87a", 4, 2, global).image(4, 2, 2).trailer().bytes << kBlue << false;
+        QTest::newRow("colour of no pixel, control extension present")
+            << GifBuilder().header("GIF89a", 4, 2, global).gce(0x04, 0, 0).image(4, 2, 3, local).trailer().bytes
+            << kRed << false;
         QTest::newRow("not a GIF") << QByteArray("just some text, not a picture") << kRed << true;
         QTest::newRow("empty file") << QByteArray() << kRed << true;
         QTest::newRow("cut in the global table") << whole.left(globalEnd - 5) << kRed << true;
