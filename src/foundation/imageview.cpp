@@ -1,4 +1,5 @@
 #include "imageview.h"
+#include "filewrite.h"
 
 #include <Magick++.h>
 #include <tiffio.h>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -705,12 +705,7 @@ bool ImageView::SaveFile(const QString& path, int format, int bits, int quality,
     } catch (const std::exception&) {
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(static_cast<const char*>(blob.data()), qint64(blob.length())) != qint64(blob.length()))
-        return false;
-    return out.commit();
+    return WriteFileWhole(path, QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
 }
 
 void ImageView::Repaint()

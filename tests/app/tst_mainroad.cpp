@@ -2,17 +2,21 @@
 // the file manager, the Effects and Properties tabs, the project file, Output, Preview, the
 // guillotine, Check-It, the image converter, the upload window and Quit.
 #include "testmain.h"
+#include "filesizelimit.h"
 
 #include "app/wiring.h"
 #include "editor/framelist.h"
 #include "editor/startgrid.h"
 #include "filemanager/frmfiles.h"
 #include "foundation/globals.h"
+#include "foundation/imageview.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "imageconverter/frmimageproc.h"
+#include "imageconverter/giftransparency.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/toolbar.h"
+#include "output/preview.h"
 #include "project/dragtypes.h"
 #include "project/effecttable.h"
 #include "project/hooks.h"
@@ -36,6 +40,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -541,6 +546,124 @@ private slots:
         });
         click(w->cmdUpload);
         QCOMPARE(upload, QStringList());
+    }
+
+    // Every writer under a real write failure (a file-size limit): the old file stays byte for
+    // byte, the failure is reported, and the caller takes its failure path.
+    void writeFailureKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        for (const char* writer : {"save", "quit yes", "new yes", "open yes", "settings switch",
+                                   "remembered url", "preview page", "converter save", "gif patch",
+                                   "imaging save"})
+            QTest::newRow(writer) << QString::fromLatin1(writer);
+    }
+    void writeFailureKeepsOldFile()
+    {
+        QFETCH(QString, writer);
+        projectWithFrames();
+        const QString project = path(QStringLiteral("show.zel"));
+        const QString ini = JoinPath(testHome(), QStringLiteral("kinetra.ini"));
+        const QString caption = w->windowTitle();
+        QString target = project;
+        QString reported;   // a text the failure's box holds
+        std::function<void()> act;
+        std::function<void()> after = [] {};
+        frmImageProc* edit = nullptr;
+        ImageView view;
+
+        auto projectKept = [&] {
+            QCOMPARE(w->windowTitle(), caption);
+            QVERIFY(P().gProjectDirty);
+            QCOMPARE(P().gFrameCount, 3);
+            QVERIFY(s.exit->calls.isEmpty());
+            QVERIFY(!messages().contains(QStringLiteral("File ") + project + QStringLiteral(" saved.")));
+        };
+        w->txtRepeat->setText(QStringLiteral("4"));   // modified
+        if (writer == QLatin1String("save")) {
+            s.dialogs->choose(project);
+            act = [&] { click(w->quatool[3]); };
+            reported = QStringLiteral("The project could not be saved to ") + project;
+            after = projectKept;
+        } else if (writer.endsWith(QLatin1String(" yes"))) {
+            const int button = writer.startsWith(QLatin1String("quit")) ? 7 : writer.startsWith(QLatin1String("new")) ? 1 : 2;
+            s.messages->answers.enqueue(Mb::Yes);
+            s.dialogs->choose(project);   // the save; New and Open get no further dialog
+            act = [&, button] { click(w->quatool[button]); };
+            reported = QStringLiteral("The project could not be saved to ") + project;
+            const qsizetype dialogs = s.dialogs->fileCalls.size();
+            after = [&, dialogs] {
+                projectKept();
+                QCOMPARE(s.dialogs->fileCalls.size(), dialogs + 1);   // New or Open went no further
+            };
+        } else if (writer == QLatin1String("settings switch")) {
+            target = ini;
+            w->tabMain->setCurrentIndex(3);
+            act = [&] { click(w->chkOptions[0]); click(w->chkOptions[0]); };
+            reported = QStringLiteral("The settings could not be saved to ") + ini;
+            after = [&] { QCOMPARE(messages().size(), 1); };   // told once, not at every switch
+        } else if (writer == QLatin1String("remembered url")) {
+            target = ini;
+            w->tabMain->setCurrentIndex(0);
+            act = [&] {
+                for (const char* url : {"http://one.example/", "http://two.example/"}) {
+                    w->cmbFrameURL->setFocus();
+                    w->cmbFrameURL->setEditText(QString::fromLatin1(url));
+                    QTest::keyClick(w->cmbFrameURL, Qt::Key_Return);
+                }
+            };
+            reported = QStringLiteral("The settings could not be saved to ") + ini;
+            after = [&] {
+                // Both entries stay for this session, newest first.
+                QCOMPARE(w->cmbFrameURL->itemText(0), QStringLiteral("http://two.example/"));
+                QCOMPARE(w->cmbFrameURL->itemText(1), QStringLiteral("http://one.example/"));
+            };
+        } else if (writer == QLatin1String("preview page")) {
+            const QString browser = path(QStringLiteral("browser.sh"));
+            QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+            QVERIFY(WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser));
+            target = JoinPath(testHome(), QStringLiteral("temp/ov123456.htm"));
+            act = [&] { click(w->quatool[0]); };
+            reported = QStringLiteral("Kinetra was unable to write the preview page ") + target;
+            after = [&] { QVERIFY(s.processes->calls.isEmpty()); };   // no browser shows it
+        } else if (writer == QLatin1String("converter save")) {
+            click(w->cmdImport);
+            edit = imageConverterWindow();
+            QVERIFY(edit);
+            s.dialogs->choose(pic(QStringLiteral("b.jpg")));
+            click(edit->cmdOpenimg);
+            QTRY_VERIFY(!edit->isConverting());
+            target = pic(QStringLiteral("a.gif"));
+            s.dialogs->choose(target);
+            act = [&] { click(edit->btnsave[1]); };
+            reported = QStringLiteral("The picture could not be saved as ") + target;
+            after = [&] {
+                QCOMPARE(P().gFrameCount, 3);   // nothing offered for the sequence
+                click(edit->btnClose);
+            };
+        } else if (writer == QLatin1String("gif patch")) {
+            target = pic(QStringLiteral("a.gif"));
+            act = [&] { QVERIFY(!MakeGifTransparent(0x00FFFF, target)); };
+        } else if (writer == QLatin1String("imaging save")) {
+            target = pic(QStringLiteral("b.jpg"));
+            QVERIFY(view.LoadFile(pic(QStringLiteral("a.gif"))));
+            act = [&] { QVERIFY(!view.SaveFile(target, 10, 24, 2)); };
+        }
+        const bool existed = QFile::exists(target);
+        const QByteArray old = readFile(target);
+        s.messages->calls.clear();
+        {
+            const FileSizeLimit cap{16};
+            act();
+        }
+        // The old file as it was (a new one not there at all), and no temporary file left.
+        QCOMPARE(QFile::exists(target), existed);
+        QCOMPARE(readFile(target), old);
+        QCOMPARE(QDir(GetDirectory(target)).entryList({GetFileName(target) + QLatin1Char('*')}, QDir::Files | QDir::Hidden).size(),
+                 existed ? 1 : 0);
+        if (!reported.isEmpty())
+            QVERIFY2(messages().join('|').contains(reported), qPrintable(messages().join('|')));
+        after();
     }
 
     // Quit on a modified project asks first: Cancel stays, Yes saves through the dialog and ends.

@@ -501,7 +501,7 @@ private slots:
         QTest::newRow("leading blanks") << "TotalFrames:    2" << 2;
         QTest::newRow("not a number") << "TotalFrames: two" << 0;
         QTest::newRow("negative") << "TotalFrames: -5" << 0;
-        QTest::newRow("beyond 16 bits") << "TotalFrames: 99999" << 0;
+        QTest::newRow("beyond 16 bits: the frames the file holds") << "TotalFrames: 99999" << 2;
         QTest::newRow("a second tiled line") << "tiled  :      0" << 0;
     }
     void countLine()
