@@ -190,6 +190,9 @@ namespace {
 constexpr qsizetype kTitleLineLimit = 256;
 // No value the program writes comes near this; a longer line is not a project file's.
 constexpr qsizetype kLineLimit = 1 << 20;
+// Far more frames than a strip of thumbnails can show; a file holding more is refused rather
+// than read into memory.
+constexpr qint64 kFrameLimit = 1 << 17;
 
 // Reads lines ended by CR LF, LF or CR from a device, in pieces, never more than a line's limit.
 class LineReader {
@@ -296,15 +299,18 @@ bool parseProject(QIODevice& device, ProjectDocument& doc, QString* error)
         raw.append(line);
         if (n == 9 && !line.toLower().startsWith("tiled")) {
             const qint64 count = frameCount(dropLeadingBlanks(DecodeUtf8OrWindows1252(line).mid(kCountColumn)));
-            wanted = 10 + 8 * count;
+            // One frame past the limit tells a file that holds too many.
+            wanted = 10 + 8 * qMin(count, kFrameLimit + 1);
         }
     }
+    if (raw.size() >= 10 + 8 * (kFrameLimit + 1))
+        return fail(QStringLiteral("The file holds more than %1 frames.").arg(kFrameLimit));
 
     // UTF-8, or the Windows code page of files written on Windows when the file is not UTF-8.
     bool utf8 = true;
     for (const QByteArray& bytes : std::as_const(raw)) {
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        (void)decoder.decode(bytes);
+        const QString decoded = decoder.decode(bytes);
         if (decoder.hasError()) {
             utf8 = false;
             break;
