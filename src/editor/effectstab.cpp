@@ -111,6 +111,7 @@ public:
         : QObject(&window)
         , m_window(window)
     {
+        window.addControlWatcher(this);
     }
 
 protected:
