@@ -40,7 +40,13 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -664,6 +670,66 @@ private slots:
         if (!reported.isEmpty())
             QVERIFY2(messages().join('|').contains(reported), qPrintable(messages().join('|')));
         after();
+    }
+
+    // A frame or background picture that is a FIFO is measured as no picture: Output, Preview and
+    // the background size return at once instead of waiting for a writer. A watchdog plays the
+    // writer after a while, so that a hang shows as a failure.
+    void fifoPicturesDoNotHang_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("output") << 0;
+        QTest::newRow("preview") << 1;
+        QTest::newRow("background picture") << 2;
+    }
+    void fifoPicturesDoNotHang()
+    {
+        QFETCH(int, action);
+        projectWithFrames();
+        const QString fifo = pic(QStringLiteral("c.gif"));
+        QVERIFY(QFile::remove(fifo));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        QVERIFY(WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser));
+        w->txtWidth->clear();
+        w->txtHeight->clear();
+
+        std::atomic<bool> done{false};
+        std::atomic<bool> unblocked{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    unblocked = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        s.messages->calls.clear();
+        if (action == 0) {
+            click(w->quatool[5]);
+        } else if (action == 1) {
+            click(w->quatool[0]);
+        } else {
+            w->tabMain->setCurrentIndex(2);
+            s.dialogs->choose(fifo);
+            click(w->imgBackImage);
+        }
+        done = true;
+        watchdog.join();
+        QVERIFY2(!unblocked, "waited for a writer on the FIFO");
+        if (action == 0)
+            QCOMPARE(messages(), QStringList{QString::fromLatin1(kOutputDoneText)});
+        if (action == 1)
+            QCOMPARE(s.processes->calls.size(), 1);   // the page went to the browser
+        if (action == 2) {
+            QCOMPARE(w->txtBackImage->text(), fifo);
+            QCOMPARE(w->txtWidth->text(), QString());   // no size from a FIFO
+        }
     }
 
     // Quit on a modified project asks first: Cancel stays, Yes saves through the dialog and ends.
