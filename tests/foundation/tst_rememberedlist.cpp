@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "filesizelimit.h"
 
 #include "foundation/globals.h"
 #include "foundation/rememberedlist.h"
@@ -149,6 +150,31 @@ private slots:
         // The empty entry is skipped at the next load.
         b.load();
         QCOMPARE(b.entries(), QStringList{"/usr/bin/firefox"});
+    }
+
+    // A file that cannot be written keeps its old list; the entries stay for the session, a load
+    // does not drop them, and the next write that succeeds stores them all.
+    void failedWriteKeepsEntriesInMemory()
+    {
+        store(Ini::HostCombo, Ini::ComboStem, {"a"});
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        RememberedList list = hosts();
+        list.load();
+        {
+            const FileSizeLimit cap{8};
+            QVERIFY(list.commit("b") == RememberedList::Commit::NotSaved);
+            QVERIFY(list.commit("c") == RememberedList::Commit::NotSaved);
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        f.close();
+        list.load();
+        QCOMPARE(list.entries(), (QStringList{"c", "b", "a"}));
+        QVERIFY(list.commit("d") == RememberedList::Commit::Saved);
+        QCOMPARE(stored(Ini::HostCombo, Ini::ComboStem), padded({"d", "c", "b", "a"}));
     }
 
     void keysAreWrittenUnderTheirSection()
