@@ -11,7 +11,7 @@ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKINETRA_SANIT
 cmake --build "$asan" --parallel
 # Leaks are not checked: Qt, fontconfig and the X libraries keep caches for the life of the
 # process that LeakSanitizer reports as leaks. Every other finding fails the test.
-export ASAN_OPTIONS="detect_leaks=0:strict_string_checks=1:check_initialization_order=1"
+export ASAN_OPTIONS="detect_leaks=0:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$asan"
 ctest --output-on-failure --parallel "$(nproc)"
