@@ -1,6 +1,7 @@
 // The reset of the main window for a new project.
 #include "clearfields.h"
 
+#include "effectstab.h"
 #include "foundation/rememberedlist.h"
 #include "foundation/settings.h"
 #include "mainwindow/frmmain.h"
@@ -112,7 +113,7 @@ void ClearFields(frmMain* w)
 
     // 9. The remembered link addresses, in key order without gaps; none of them selected.
     step([&] {
-        RememberedList urls(Ini::UrlCombo, Ini::ComboStem, Qt::CaseInsensitive, false);
+        RememberedList& urls = rememberedUrls();
         urls.load();
         w->cmbFrameURL->addItems(urls.entries());
         w->cmbFrameURL->setCurrentIndex(-1);

@@ -112,6 +112,7 @@ public:
         : QObject(&window)
         , m_window(window)
     {
+        window.addControlWatcher(this);
     }
 
 protected:
@@ -221,9 +222,10 @@ void commitFrameUrl(frmMain& w)
     if (FrameInfo* f = currentRecord())
         f->Url = text;
 
+    // The list as this session holds it: reading the file again here would lose entries that
+    // could not be written.
     RememberedList& urls = rememberedUrls();
-    urls.load();
-    if (!urls.commit(text))
+    if (urls.commit(text) == RememberedList::Commit::Ignored)
         return;
 
     // The list in its new order, the box still showing the text as it was.

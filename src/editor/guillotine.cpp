@@ -24,6 +24,7 @@ public:
         , m_window(window)
     {
         setObjectName(QStringLiteral("guillotineController"));
+        window->addControlWatcher(this);
     }
 
     static GuillotineController* of(frmMain* window)

@@ -55,6 +55,7 @@ public:
         , m_window(window)
     {
         setObjectName(QStringLiteral("stripController"));
+        window->addControlWatcher(this);
     }
 
     static StripController* of(frmMain* window)

@@ -12,6 +12,8 @@ struct FoundationGlobals {
     QString gAppletHtml;           // last generated applet element
     int gDialogResult = 0;         // answer of the last asking message box, or whether a save saved
     bool gSuppressChange = false;  // set while the program itself changes a list or a box
+    bool gSettingsWriteFailShown = false; // the user was told the settings file cannot be written;
+                                          // cleared by the next write that succeeds
 };
 
 // The one instance for the run. Tests call resetFoundationGlobals() to start fresh.

@@ -1,4 +1,5 @@
 #include "imageview.h"
+#include "filewrite.h"
 
 #include <Magick++.h>
 #include <tiffio.h>
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -861,12 +861,7 @@ bool ImageView::SavePicture(const QImage& source, const QString& path, int forma
             return false;
         }
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(static_cast<const char*>(blob.data()), qint64(blob.length())) != qint64(blob.length()))
-        return false;
-    return out.commit();
+    return WriteFileWhole(path, QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
 }
 
 void ImageView::Repaint()

@@ -9,6 +9,8 @@ RememberedList::RememberedList(const QString& section, const QString& keyStem,
 
 void RememberedList::load()
 {
+    if (m_unsaved)
+        return;
     m_entries.clear();
     for (int n = 0; n < MaxEntries; ++n) {
         const QString value = ReadSetting(m_section, key(n));
@@ -17,10 +19,10 @@ void RememberedList::load()
     }
 }
 
-bool RememberedList::commit(const QString& text)
+RememberedList::Commit RememberedList::commit(const QString& text)
 {
     if (text.isEmpty() && !m_commitEmpty)
-        return false;
+        return Commit::Ignored;
     qsizetype found = -1;
     for (qsizetype i = m_entries.size() - 1; i >= 0 && found < 0; --i)
         if (m_entries[i].compare(text, m_caseSensitivity) == 0)
@@ -32,8 +34,8 @@ bool RememberedList::commit(const QString& text)
         while (m_entries.size() > MaxEntries)
             m_entries.removeLast();
     }
-    save();
-    return true;
+    m_unsaved = !save();
+    return m_unsaved ? Commit::NotSaved : Commit::Saved;
 }
 
 void RememberedList::remove(int index)
@@ -42,8 +44,10 @@ void RememberedList::remove(int index)
         m_entries.removeAt(index);
 }
 
-void RememberedList::save() const
+bool RememberedList::save() const
 {
+    QList<std::pair<QString, QString>> keys;
     for (int n = 0; n < MaxEntries; ++n)
-        WriteSetting(m_section, key(n), n < m_entries.size() ? m_entries[n] : QString());
+        keys.append({key(n), n < m_entries.size() ? m_entries[n] : QString()});
+    return WriteSettings(m_section, keys);
 }

@@ -18,13 +18,20 @@ public:
     RememberedList(const QString& section, const QString& keyStem, Qt::CaseSensitivity caseSensitivity,
                    bool commitEmpty);
 
-    // Reads the keys 0 to 9 in order; empty values are skipped, so later entries close up.
+    // Reads the keys 0 to 9 in order; empty values are skipped, so later entries close up. While
+    // the list holds entries that could not be written, those stay and the file is not read.
     void load();
 
+    enum class Commit {
+        Ignored,  // an empty text that is not committed: nothing changed or written
+        Saved,    // the list changed and was written
+        NotSaved, // the list changed for this session; the file could not be written (the error
+                  // box has told the user) and keeps its old list
+    };
     // Puts the text on top: the last entry equal to it moves there with its stored letter case;
     // otherwise the text goes there and a full list loses its tenth entry. Then the list is written
-    // back. False (and nothing changed or written) for an empty text that is not committed.
-    bool commit(const QString& text);
+    // back in one write of the settings file.
+    Commit commit(const QString& text);
 
     // Removes an entry from the list only; the file keeps it until the next commit writes the list.
     // An index out of range changes nothing.
@@ -38,11 +45,12 @@ public:
 private:
     // Keys 0 to count - 1 get the entries; the keys above, up to 9, are emptied so that an entry
     // removed or moved does not come back at the next load.
-    void save() const;
+    bool save() const;
 
     QString m_section;
     QString m_keyStem;
     Qt::CaseSensitivity m_caseSensitivity;
     bool m_commitEmpty;
     QStringList m_entries;
+    bool m_unsaved = false;
 };

@@ -1,10 +1,11 @@
 #include "settings.h"
 #include "globals.h"
 #include "numbers.h"
+#include "filewrite.h"
+#include "textutil.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 #include <cmath>
 #include <optional>
@@ -61,7 +62,8 @@ QString lineText(const QList<IniLine>& lines, qsizetype index)
     QByteArray bytes = lines[index].text;
     if (index == 0 && bytes.startsWith(kBom))
         bytes.remove(0, kBom.size());
-    return QString::fromUtf8(bytes);
+    // A line that is not valid UTF-8 was written in the Windows code page.
+    return DecodeUtf8OrWindows1252(bytes);
 }
 
 // The name of a section line, or nothing for any other line.
@@ -160,24 +162,18 @@ QString ReadSetting(const QString& section, const QString& key)
     return value;
 }
 
-void WriteSetting(const QString& section, const QString& key, const QString& value)
+namespace {
+
+// Puts one entry into the lines: in place when the key is there, else at the end of its section,
+// else in a new section at the end of the file.
+void placeEntry(QList<IniLine>& lines, const QString& section, const QString& key, const QString& value)
 {
-    const QString fileName = G().gSettingsFile;
-    if (fileName.isEmpty() || unusableName(section) || section.contains(QLatin1Char(']'))
-        || unusableName(key) || key.contains(QLatin1Char('=')))
-        return;
     QString clean = value;
     clean.remove(QLatin1Char('\r'));
     clean.remove(QLatin1Char('\n'));
     clean.remove(QChar(0));
-
-    QByteArray bytes;
-    if (QFile::exists(fileName) && !readFile(fileName, bytes))
-        return;
-    QList<IniLine> lines = splitLines(bytes);
     const Place place = findPlace(lines, section, key);
     const QByteArray entry = key.toUtf8() + '=' + clean.toUtf8();
-
     if (place.key >= 0) {
         // In place: the line keeps its key as written, its equals sign and its line end.
         IniLine& line = lines[place.key];
@@ -192,23 +188,51 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
         lines.append(IniLine{'[' + section.toUtf8() + ']', kCrLf});
         lines.append(IniLine{entry, kCrLf});
     }
+}
+
+} // namespace
+
+bool WriteSettings(const QString& section, const QList<std::pair<QString, QString>>& entries)
+{
+    const QString fileName = G().gSettingsFile;
+    if (fileName.isEmpty() || unusableName(section) || section.contains(QLatin1Char(']')))
+        return false;
+    for (const auto& [key, value] : entries)
+        if (unusableName(key) || key.contains(QLatin1Char('=')))
+            return false;
+
+    auto fail = [&](const QString& reason) {
+        // A full disk gives one box, not one per setting.
+        if (!G().gSettingsWriteFailShown) {
+            G().gSettingsWriteFailShown = true;
+            ShowError(QStringLiteral("The settings could not be saved to %1: %2").arg(fileName, reason));
+        }
+        return false;
+    };
+    QByteArray bytes;
+    if (QFile::exists(fileName) && !readFile(fileName, bytes))
+        return fail(QStringLiteral("the file cannot be read"));
+    QList<IniLine> lines = splitLines(bytes);
+    for (const auto& [key, value] : entries)
+        placeEntry(lines, section, key, value);
 
     QByteArray out;
-    out.reserve(bytes.size() + entry.size() + section.size() + 8);
+    out.reserve(bytes.size() + 64 * entries.size() + section.size() + 8);
     for (const IniLine& line : lines)
         out += line.text + line.end;
     if (out == bytes && QFile::exists(fileName))
-        return;
+        return true;
 
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    QString reason;
+    if (!WriteFileWhole(fileName, out, &reason))
+        return fail(reason);
+    G().gSettingsWriteFailShown = false;
+    return true;
+}
+
+bool WriteSetting(const QString& section, const QString& key, const QString& value)
+{
+    return WriteSettings(section, {{key, value}});
 }
 
 bool IsYes(const QString& value)

@@ -8,11 +8,22 @@
 // missing and otherwise replaces the value in place; every other line of the file stays as it was,
 // byte for byte. New lines end in CR LF; files with LF or CR line ends are read as well. An empty
 // value is written as "key=" (the key stays). A value cannot break the file: its CR and LF
-// characters are removed before it is written. Texts are UTF-8.
+// characters are removed before it is written. Texts are written in UTF-8; a line that is not valid
+// UTF-8 is read as Windows-1252.
+//
+// A write goes to the file whole or not at all: when the file cannot be written it keeps its old
+// contents, the write returns false and the error box tells the user (once, until a write succeeds
+// again). Names that cannot be stored (empty, with CR, LF or NUL, "]" in a section, "=" in a key)
+// write nothing and return false.
+#include <QList>
 #include <QString>
 
+#include <utility>
+
 QString ReadSetting(const QString& section, const QString& key);
-void WriteSetting(const QString& section, const QString& key, const QString& value);
+bool WriteSetting(const QString& section, const QString& key, const QString& value);
+// Several keys of one section in one write of the file.
+bool WriteSettings(const QString& section, const QList<std::pair<QString, QString>>& entries);
 
 // "yes" without regard to case.
 bool IsYes(const QString& value);

@@ -19,6 +19,9 @@ QString TrimBlanks(const QString& text);
 bool IsBlankText(const QString& text);
 // A number as the program's labels show it: a blank in front of a value that is not negative.
 QString NumberText(qint64 value);
+// Text bytes as UTF-8 or, when they are not valid UTF-8, as Windows-1252 (the code page of files
+// written on Windows).
+QString DecodeUtf8OrWindows1252(QByteArrayView bytes);
 QString LowerIfAllCaps(const QString& text);
 double PickSmaller(double a, double b);
 double PickLarger(double a, double b);

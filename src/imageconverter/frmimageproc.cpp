@@ -1,4 +1,5 @@
 #include "frmimageproc.h"
+#include "foundation/filewrite.h"
 
 #include "foundation/button3d.h"
 #include "foundation/globals.h"
@@ -23,7 +24,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QThread>
 
 
@@ -55,12 +55,7 @@ bool copyPicture(const QString& source, const QString& target)
     const QByteArray bytes = in.readAll();
     if (bytes.size() != in.size())
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+    return WriteFileWhole(target, bytes);
 }
 
 // The colour (red in the lowest byte) of the pixel of a picture file that stands at position at of

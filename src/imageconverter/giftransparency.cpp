@@ -1,8 +1,8 @@
 #include "imageconverter/giftransparency.h"
+#include "foundation/filewrite.h"
 
 #include "foundation/services.h"
 
-#include <QSaveFile>
 
 using namespace GifCodes;
 
@@ -55,18 +55,11 @@ int FindPaletteIndex(const QByteArray& colour, const QByteArray& table)
 
 bool WriteSingleGifFile(const QString& path, QByteArrayView head, QByteArrayView tail)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(head.data(), head.size()) != head.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!tail.isEmpty() && file.write(tail.data(), tail.size()) != tail.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray whole;
+    whole.reserve(head.size() + tail.size());
+    whole.append(head.data(), head.size());
+    whole.append(tail.data(), tail.size());
+    return WriteFileWhole(path, whole);
 }
 
 bool MakeGifTransparent(qint64 colour, const QString& path)

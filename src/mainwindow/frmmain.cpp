@@ -12,6 +12,7 @@
 #include "project/hooks.h"
 #include "project/model.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -61,6 +62,15 @@ frmMain::~frmMain()
 {
     if (s_mainForm == this)
         s_mainForm = nullptr;
+    const QList<QPointer<QObject>> watchers = std::exchange(m_watchers, {});
+    for (const QPointer<QObject>& watcher : watchers)
+        delete watcher.data();
+}
+
+void frmMain::addControlWatcher(QObject* watcher)
+{
+    if (watcher)
+        m_watchers.append(watcher);
 }
 
 void frmMain::installHooks()

@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -39,6 +41,11 @@ public:
     // ---- Exit prompt, shared by closing the window and the Quit button. Returns true when the
     // program was ended, false when it runs on (Cancel, or a Yes whose save did not happen).
     bool QueryUnload();
+
+    // ---- Helpers (children of this window) that watch its controls and read its members. They
+    // are deleted first when the window goes, while every member they read still exists; the
+    // controls' own deletion later sends events that would otherwise reach them.
+    void addControlWatcher(QObject* watcher);
 
     // ---- The project's file: empty while untitled. The caption follows it.
     QString projectPath() const { return m_projectPath; }
@@ -190,6 +197,7 @@ private:
 
     bool m_loaded = false;
     int m_shownTab = 0;
+    QList<QPointer<QObject>> m_watchers;
     QString m_projectPath;
 };
 

@@ -7,6 +7,7 @@
 #include "project/model.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -135,10 +136,9 @@ void frmMain::imgBackImage_Click()
     if (path.isEmpty())
         return;
 
-    // The size from the picture's header. A file that cannot be read as a picture leaves both
-    // fields as they are.
-    QImageReader reader(path);
-    const QSize size = reader.size();
+    // The size from the picture's header. A file that cannot be read as a picture, or is no
+    // regular file (a FIFO would block the open for good), leaves both fields as they are.
+    const QSize size = QFileInfo(path).isFile() ? QImageReader(path).size() : QSize();
     if (size.isValid()) {
         if (txtWidth->text().isEmpty())
             txtWidth->setText(QString::number(size.width()));

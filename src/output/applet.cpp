@@ -5,6 +5,7 @@
 #include "project/hooks.h"
 #include "references.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 bool gPreviewMode = false;
@@ -61,7 +62,9 @@ qint64 half(qint64 v)
 
 QSize MeasurePictureSize(const QString& path)
 {
-    if (path.isEmpty())
+    // Only a regular file: opening a FIFO blocks until someone writes to it, and a device may
+    // never end.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return QSize(0, 0);
     QImageReader reader(path);
     const QSize size = reader.size();

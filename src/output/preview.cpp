@@ -1,4 +1,5 @@
 #include "preview.h"
+#include "foundation/filewrite.h"
 
 #include "dde.h"
 #include "frmbrowser.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -81,13 +81,7 @@ bool writePage(const QString& path, const QString& text)
     const QFileInfo existing(path);
     if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return WriteFileWhole(path, text.toUtf8());
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "projectfile.h"
+#include "foundation/filewrite.h"
 
 #include "foundation/numbers.h"
 
+#include "foundation/textutil.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -65,25 +72,6 @@ QString shownValue(const QString& value)
 bool holdsLineBreak(const QString& value)
 {
     return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
-}
-
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << text.mid(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
 }
 
 // A frame line's value: after its label when the label has the writer's form (prefix, decimal
@@ -190,45 +178,155 @@ bool SaveProjectFile(const QString& path, const ProjectDocument& doc, QString* e
     if (info.exists() && !info.isFile())
         return fail(QStringLiteral("it is not a regular file"));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = text->toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    QString reason;
+    if (!WriteFileWhole(path, text->toUtf8(), &reason))
         return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
     return true;
 }
 
-bool ReadProjectFile(const QString& path, ProjectDocument& doc, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
-        return false;
+namespace {
+
+// The title line has 16 characters; any line longer than this cannot be one.
+constexpr qsizetype kTitleLineLimit = 256;
+// No value the program writes comes near this; a longer line is not a project file's.
+constexpr qsizetype kLineLimit = 1 << 20;
+// Far more frames than a strip of thumbnails can show; a file holding more is refused rather
+// than read into memory.
+constexpr qint64 kFrameLimit = 1 << 17;
+
+// Reads lines ended by CR LF, LF or CR from a device, in pieces, never more than a line's limit.
+class LineReader {
+public:
+    explicit LineReader(QIODevice& device) : m_device(device) {}
+
+    enum class Result { Line, End, TooLong, Failed };
+
+    // The next line's bytes without its end.
+    Result next(QByteArray& line, qsizetype limit)
+    {
+        line.clear();
+        for (;;) {
+            const qsizetype start = m_pos;
+            while (m_pos < m_buffer.size() && m_buffer[m_pos] != '\r' && m_buffer[m_pos] != '\n')
+                ++m_pos;
+            line.append(m_buffer.constData() + start, m_pos - start);
+            if (line.size() > limit)
+                return Result::TooLong;
+            if (m_pos < m_buffer.size()) {
+                const char end = m_buffer[m_pos++];
+                if (end == '\r') {
+                    // A CR LF split between two pieces is one line end.
+                    if (m_pos == m_buffer.size() && !fill())
+                        return m_failed ? Result::Failed : Result::Line;
+                    if (m_buffer[m_pos] == '\n')
+                        ++m_pos;
+                }
+                return Result::Line;
+            }
+            if (!fill()) {
+                if (m_failed)
+                    return Result::Failed;
+                return line.isEmpty() && m_ended ? Result::End : Result::Line;
+            }
+        }
     }
-    return ParseProjectFile(file.readAll(), doc, error);
+
+private:
+    // The next piece; false at the end of the device or on a read error.
+    bool fill()
+    {
+        m_buffer.resize(64 * 1024);
+        const qint64 n = m_device.read(m_buffer.data(), m_buffer.size());
+        m_pos = 0;
+        if (n <= 0) {
+            m_buffer.clear();
+            m_failed = n < 0;
+            m_ended = true;
+            return false;
+        }
+        m_buffer.resize(n);
+        return true;
+    }
+
+    QIODevice& m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_failed = false;
+    bool m_ended = false;
+};
+
+// The frame count as the writer writes it; what does not read as a number gives no frames.
+qint64 frameCount(const QString& text)
+{
+    const auto value = ParseNumber(text);
+    if (!value || !(*value >= 0))
+        return 0;
+    return *value >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                              : qint64(std::nearbyint(*value));
 }
 
-bool ParseProjectFile(const QByteArray& bytes, ProjectDocument& doc, QString* error)
+bool parseProject(QIODevice& device, ProjectDocument& doc, QString* error)
 {
-    const QStringList lines = splitLines(QString::fromUtf8(bytes));
-    if (lines.isEmpty() || lines.at(0).mid(kTitleColumn).compare(kTitleValue, Qt::CaseInsensitive) != 0) {
+    auto fail = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("The first line is not the title of a project file.");
+            *error = reason;
         return false;
+    };
+    LineReader reader(device);
+    QList<QByteArray> raw;
+    QByteArray line;
+
+    // The title first: whatever else the file holds is not read when it is missing.
+    const auto title = reader.next(line, kTitleLineLimit);
+    if (title == LineReader::Result::Failed)
+        return fail(QStringLiteral("The file cannot be read: %1").arg(device.errorString()));
+    if (title != LineReader::Result::Line
+        || DecodeUtf8OrWindows1252(line).mid(kTitleColumn).compare(kTitleValue, Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("The first line is not the title of a project file."));
+    raw.append(line);
+
+    // The properties and the count, then eight lines per frame while the count asks for more:
+    // only lines that are kept are read.
+    qint64 wanted = 10;
+    for (qint64 n = 1; n < wanted; ++n) {
+        const auto got = reader.next(line, kLineLimit);
+        if (got == LineReader::Result::End)
+            break;
+        if (got == LineReader::Result::Failed)
+            return fail(QStringLiteral("The file cannot be read: %1").arg(device.errorString()));
+        if (got == LineReader::Result::TooLong)
+            return fail(QStringLiteral("Line %1 is longer than a project file's line can be.").arg(n + 1));
+        raw.append(line);
+        if (n == 9 && !line.toLower().startsWith("tiled")) {
+            const qint64 count = frameCount(dropLeadingBlanks(DecodeUtf8OrWindows1252(line).mid(kCountColumn)));
+            // One frame past the limit tells a file that holds too many.
+            wanted = 10 + 8 * qMin(count, kFrameLimit + 1);
+        }
     }
+    if (raw.size() >= 10 + 8 * (kFrameLimit + 1))
+        return fail(QStringLiteral("The file holds more than %1 frames.").arg(kFrameLimit));
+
+    // UTF-8, or the Windows code page of files written on Windows when the file is not UTF-8.
+    bool utf8 = true;
+    for (const QByteArray& bytes : std::as_const(raw)) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            utf8 = false;
+            break;
+        }
+    }
+    QStringList lines;
+    lines.reserve(raw.size());
+    for (const QByteArray& bytes : std::as_const(raw))
+        lines.append(utf8 ? QString::fromUtf8(bytes) : DecodeUtf8OrWindows1252(bytes));
+    raw.clear();
 
     ProjectDocument read;
-    auto property = [&](int line) -> std::optional<QString> {
-        if (line >= lines.size())
+    auto property = [&](int at) -> std::optional<QString> {
+        if (at >= lines.size())
             return std::nullopt;
-        return dropLeadingBlanks(lines.at(line).mid(kValueColumn));
+        return dropLeadingBlanks(lines.at(at).mid(kValueColumn));
     };
     read.CodeBase = property(1);
     read.Width = property(2);
@@ -237,8 +335,8 @@ bool ParseProjectFile(const QByteArray& bytes, ProjectDocument& doc, QString* er
         read.Center = listIndex(*v);
     read.Repeat = property(5);
     if (6 < lines.size()) {
-        const QString raw = lines.at(6).mid(kValueColumn);
-        read.BgColour = raw.isEmpty() ? QStringLiteral("255,255,255") : dropLeadingBlanks(raw);
+        const QString value = lines.at(6).mid(kValueColumn);
+        read.BgColour = value.isEmpty() ? QStringLiteral("255,255,255") : dropLeadingBlanks(value);
     }
     read.BgImage = property(7);
     if (const auto v = property(8))
@@ -246,9 +344,10 @@ bool ParseProjectFile(const QByteArray& bytes, ProjectDocument& doc, QString* er
 
     // The count only bounds the loop: frames are read while eight whole lines remain.
     if (9 < lines.size() && !lines.at(9).toLower().startsWith(QLatin1String("tiled"))) {
-        const int count = numberOr0(dropLeadingBlanks(lines.at(9).mid(kCountColumn)));
+        const qint64 count = frameCount(dropLeadingBlanks(lines.at(9).mid(kCountColumn)));
         qsizetype next = 10;
-        for (int j = 1; j <= count && next + 8 <= lines.size(); ++j, next += 8) {
+        read.Frames.reserve(qMin<qint64>(count, (lines.size() - 10) / 8));
+        for (qint64 j = 1; j <= count && next + 8 <= lines.size(); ++j, next += 8) {
             FrameInfo f;
             f.ImageFile = frameValue(lines.at(next + LineImage), LineImage);
             f.StartPos = numberOr0(frameValue(lines.at(next + LineStartPos), LineStartPos));
@@ -263,6 +362,33 @@ bool ParseProjectFile(const QByteArray& bytes, ProjectDocument& doc, QString* er
     }
     doc = std::move(read);
     return true;
+}
+
+} // namespace
+
+bool ReadProjectFile(const QString& path, ProjectDocument& doc, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(path, reason);
+        return false;
+    };
+    // A FIFO would block the open for good, and a device never ends.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(info.exists() ? QStringLiteral("it is not a regular file") : QStringLiteral("no such file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    return parseProject(file, doc, error);
+}
+
+bool ParseProjectFile(const QByteArray& bytes, ProjectDocument& doc, QString* error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return parseProject(buffer, doc, error);
 }
 
 QColor ColourFromText(const QString& text)

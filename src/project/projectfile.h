@@ -49,12 +49,14 @@ std::optional<QString> ProjectFileText(const ProjectDocument& doc, QString* erro
 // the old file is left as it was, and the reason goes into *error.
 bool SaveProjectFile(const QString& path, const ProjectDocument& doc, QString* error = nullptr);
 
-// Reads a project file. False (and the reason in *error) when the file cannot be read or its first
-// line is not a project title; then doc is left untouched. Line ends CR LF, LF and CR are accepted.
-// Reading stops at the end of the file: a file that ends early gives the properties it has and
-// only the frames it holds whole, whatever count it announces.
+// Reads a project file. False (and the reason in *error) when the file is not a regular file, cannot
+// be read, its first line is not a project title or a line is far longer than any the program
+// writes; then doc is left untouched. Line ends CR LF, LF and CR are accepted. The title is checked
+// before anything else is read, and only the lines the count asks for are read. Reading stops at
+// the end of the file: a file that ends early gives the properties it has and only the frames it
+// holds whole, whatever count it announces. A file that is not valid UTF-8 is read as Windows-1252.
 bool ReadProjectFile(const QString& path, ProjectDocument& doc, QString* error = nullptr);
-// The same on the file's bytes (UTF-8).
+// The same on the file's bytes.
 bool ParseProjectFile(const QByteArray& bytes, ProjectDocument& doc, QString* error = nullptr);
 
 // The swatch colour of a colour text: three numbers separated by commas, each made of the digits

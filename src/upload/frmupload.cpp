@@ -557,7 +557,7 @@ void frmUpload::cmbHost_KeyPress(int keyAscii)
 {
     if (keyAscii != 13)
         return;
-    if (!m_hosts->commit(cmbHost->currentText()))
+    if (m_hosts->commit(cmbHost->currentText()) == RememberedList::Commit::Ignored)
         return;
     showHostList();
     cmbHost->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 // the file manager, the Effects and Properties tabs, the project file, Output, Preview, the
 // guillotine, Check-It, the image converter, the upload window and Quit.
 #include "testmain.h"
+#include "filesizelimit.h"
 
 #include "app/wiring.h"
 #include "editor/framelist.h"
@@ -9,11 +10,14 @@
 #include "filemanager/frmfiles.h"
 #include "foundation/frmartwork.h"
 #include "foundation/globals.h"
+#include "foundation/imageview.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "imageconverter/frmimageproc.h"
+#include "imageconverter/giftransparency.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/toolbar.h"
+#include "output/preview.h"
 #include "project/dragtypes.h"
 #include "project/effecttable.h"
 #include "project/hooks.h"
@@ -37,6 +41,13 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -633,6 +644,184 @@ private slots:
         QCOMPARE(files->Drive1->toolTip(), files->Drive1->drive());
         for (int i = 0; i < files->Drive1->count(); ++i)
             QCOMPARE(files->Drive1->itemData(i, Qt::ToolTipRole).toString(), files->Drive1->itemText(i));
+    }
+
+    // Every writer under a real write failure (a file-size limit): the old file stays byte for
+    // byte, the failure is reported, and the caller takes its failure path.
+    void writeFailureKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        for (const char* writer : {"save", "quit yes", "new yes", "open yes", "settings switch",
+                                   "remembered url", "preview page", "converter save", "gif patch",
+                                   "imaging save"})
+            QTest::newRow(writer) << QString::fromLatin1(writer);
+    }
+    void writeFailureKeepsOldFile()
+    {
+        QFETCH(QString, writer);
+        projectWithFrames();
+        const QString project = path(QStringLiteral("show.zel"));
+        const QString ini = JoinPath(testHome(), QStringLiteral("kinetra.ini"));
+        const QString caption = w->windowTitle();
+        QString target = project;
+        QString reported;   // a text the failure's box holds
+        std::function<void()> act;
+        std::function<void()> after = [] {};
+        frmImageProc* edit = nullptr;
+        ImageView view;
+
+        auto projectKept = [&] {
+            QCOMPARE(w->windowTitle(), caption);
+            QVERIFY(P().gProjectDirty);
+            QCOMPARE(P().gFrameCount, 3);
+            QVERIFY(s.exit->calls.isEmpty());
+            QVERIFY(!messages().contains(QStringLiteral("File ") + project + QStringLiteral(" saved.")));
+        };
+        w->txtRepeat->setText(QStringLiteral("4"));   // modified
+        if (writer == QLatin1String("save")) {
+            s.dialogs->choose(project);
+            act = [&] { click(w->quatool[3]); };
+            reported = QStringLiteral("The project could not be saved to ") + project;
+            after = projectKept;
+        } else if (writer.endsWith(QLatin1String(" yes"))) {
+            const int button = writer.startsWith(QLatin1String("quit")) ? 7 : writer.startsWith(QLatin1String("new")) ? 1 : 2;
+            s.messages->answers.enqueue(Mb::Yes);
+            s.dialogs->choose(project);   // the save; New and Open get no further dialog
+            act = [&, button] { click(w->quatool[button]); };
+            reported = QStringLiteral("The project could not be saved to ") + project;
+            const qsizetype dialogs = s.dialogs->fileCalls.size();
+            after = [&, dialogs] {
+                projectKept();
+                QCOMPARE(s.dialogs->fileCalls.size(), dialogs + 1);   // New or Open went no further
+            };
+        } else if (writer == QLatin1String("settings switch")) {
+            target = ini;
+            w->tabMain->setCurrentIndex(3);
+            act = [&] { click(w->chkOptions[0]); click(w->chkOptions[0]); };
+            reported = QStringLiteral("The settings could not be saved to ") + ini;
+            after = [&] { QCOMPARE(messages().size(), 1); };   // told once, not at every switch
+        } else if (writer == QLatin1String("remembered url")) {
+            target = ini;
+            w->tabMain->setCurrentIndex(0);
+            act = [&] {
+                for (const char* url : {"http://one.example/", "http://two.example/"}) {
+                    w->cmbFrameURL->setFocus();
+                    w->cmbFrameURL->setEditText(QString::fromLatin1(url));
+                    QTest::keyClick(w->cmbFrameURL, Qt::Key_Return);
+                }
+            };
+            reported = QStringLiteral("The settings could not be saved to ") + ini;
+            after = [&] {
+                // Both entries stay for this session, newest first.
+                QCOMPARE(w->cmbFrameURL->itemText(0), QStringLiteral("http://two.example/"));
+                QCOMPARE(w->cmbFrameURL->itemText(1), QStringLiteral("http://one.example/"));
+            };
+        } else if (writer == QLatin1String("preview page")) {
+            const QString browser = path(QStringLiteral("browser.sh"));
+            QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+            QVERIFY(WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser));
+            target = JoinPath(testHome(), QStringLiteral("temp/ov123456.htm"));
+            act = [&] { click(w->quatool[0]); };
+            reported = QStringLiteral("Kinetra was unable to write the preview page ") + target;
+            after = [&] { QVERIFY(s.processes->calls.isEmpty()); };   // no browser shows it
+        } else if (writer == QLatin1String("converter save")) {
+            click(w->cmdImport);
+            edit = imageConverterWindow();
+            QVERIFY(edit);
+            s.dialogs->choose(pic(QStringLiteral("b.jpg")));
+            click(edit->cmdOpenimg);
+            QTRY_VERIFY(!edit->isConverting());
+            target = pic(QStringLiteral("a.gif"));
+            s.dialogs->choose(target);
+            act = [&] { click(edit->btnsave[1]); };
+            reported = QStringLiteral("The picture could not be saved as ") + target;
+            after = [&] {
+                QCOMPARE(P().gFrameCount, 3);   // nothing offered for the sequence
+                click(edit->btnClose);
+            };
+        } else if (writer == QLatin1String("gif patch")) {
+            target = pic(QStringLiteral("a.gif"));
+            act = [&] { QVERIFY(!MakeGifTransparent(0x00FFFF, target)); };
+        } else if (writer == QLatin1String("imaging save")) {
+            target = pic(QStringLiteral("b.jpg"));
+            QVERIFY(view.LoadFile(pic(QStringLiteral("a.gif"))));
+            act = [&] { QVERIFY(!view.SaveFile(target, 10, 24, 2)); };
+        }
+        const bool existed = QFile::exists(target);
+        const QByteArray old = readFile(target);
+        s.messages->calls.clear();
+        {
+            const FileSizeLimit cap{16};
+            act();
+        }
+        // The old file as it was (a new one not there at all), and no temporary file left.
+        QCOMPARE(QFile::exists(target), existed);
+        QCOMPARE(readFile(target), old);
+        QCOMPARE(QDir(GetDirectory(target)).entryList({GetFileName(target) + QLatin1Char('*')}, QDir::Files | QDir::Hidden).size(),
+                 existed ? 1 : 0);
+        if (!reported.isEmpty())
+            QVERIFY2(messages().join('|').contains(reported), qPrintable(messages().join('|')));
+        after();
+    }
+
+    // A frame or background picture that is a FIFO is measured as no picture: Output, Preview and
+    // the background size return at once instead of waiting for a writer. A watchdog plays the
+    // writer after a while, so that a hang shows as a failure.
+    void fifoPicturesDoNotHang_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("output") << 0;
+        QTest::newRow("preview") << 1;
+        QTest::newRow("background picture") << 2;
+    }
+    void fifoPicturesDoNotHang()
+    {
+        QFETCH(int, action);
+        projectWithFrames();
+        const QString fifo = pic(QStringLiteral("c.gif"));
+        QVERIFY(QFile::remove(fifo));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        QVERIFY(WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser));
+        w->txtWidth->clear();
+        w->txtHeight->clear();
+
+        std::atomic<bool> done{false};
+        std::atomic<bool> unblocked{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!done) {
+                const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    unblocked = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        s.messages->calls.clear();
+        if (action == 0) {
+            click(w->quatool[5]);
+        } else if (action == 1) {
+            click(w->quatool[0]);
+        } else {
+            w->tabMain->setCurrentIndex(2);
+            s.dialogs->choose(fifo);
+            click(w->imgBackImage);
+        }
+        done = true;
+        watchdog.join();
+        QVERIFY2(!unblocked, "waited for a writer on the FIFO");
+        if (action == 0)
+            QCOMPARE(messages(), QStringList{QString::fromLatin1(kOutputDoneText)});
+        if (action == 1)
+            QCOMPARE(s.processes->calls.size(), 1);   // the page went to the browser
+        if (action == 2) {
+            QCOMPARE(w->txtBackImage->text(), fifo);
+            QCOMPARE(w->txtWidth->text(), QString());   // no size from a FIFO
+        }
     }
 
     // Quit on a modified project asks first: Cancel stays, Yes saves through the dialog and ends.

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "filesizelimit.h"
 
 #include "foundation/globals.h"
 #include "foundation/rememberedlist.h"
@@ -91,7 +92,7 @@ private slots:
         store(section, stem, before);
         RememberedList list = exact ? browsers() : hosts();
         list.load();
-        QVERIFY(list.commit(text));
+        QVERIFY(list.commit(text) == RememberedList::Commit::Saved);
         QCOMPARE(list.entries(), after);
         QCOMPARE(stored(section, stem), padded(after));
         RememberedList again = exact ? browsers() : hosts();
@@ -108,7 +109,7 @@ private slots:
         f.close();
         RememberedList list = hosts();
         list.load();
-        QVERIFY(list.commit("b"));
+        QVERIFY(list.commit("b") == RememberedList::Commit::Saved);
         QCOMPARE(list.entries(), (QStringList{"b", "a"}));
         list.load();
         QCOMPARE(list.entries(), (QStringList{"b", "a"}));
@@ -125,7 +126,7 @@ private slots:
         list.remove(-1); // out of range: nothing
         QCOMPARE(list.entries(), (QStringList{"a", "c"}));
         QCOMPARE(stored(Ini::HostCombo, Ini::ComboStem), padded({"a", "b", "c"}));
-        QVERIFY(list.commit("c"));
+        QVERIFY(list.commit("c") == RememberedList::Commit::Saved);
         QCOMPARE(stored(Ini::HostCombo, Ini::ComboStem), padded({"c", "a"}));
         list.load();
         QCOMPARE(list.entries(), (QStringList{"c", "a"}));
@@ -135,14 +136,14 @@ private slots:
     {
         RememberedList list = hosts();
         list.load();
-        QVERIFY(!list.commit(QString()));
+        QVERIFY(list.commit(QString()) == RememberedList::Commit::Ignored);
         QVERIFY(list.entries().isEmpty());
         QVERIFY(!QFile::exists(m_file)); // nothing written
 
         store(Ini::BrowserList, Ini::BrowserStem, {"/usr/bin/firefox"});
         RememberedList b = browsers();
         b.load();
-        QVERIFY(b.commit(QString()));
+        QVERIFY(b.commit(QString()) == RememberedList::Commit::Saved);
         QCOMPARE(b.entries(), (QStringList{"", "/usr/bin/firefox"}));
         QCOMPARE(ReadSetting(Ini::BrowserList, "BROWSER0"), QString());
         QCOMPARE(ReadSetting(Ini::BrowserList, "BROWSER1"), QString("/usr/bin/firefox"));
@@ -151,10 +152,35 @@ private slots:
         QCOMPARE(b.entries(), QStringList{"/usr/bin/firefox"});
     }
 
+    // A file that cannot be written keeps its old list; the entries stay for the session, a load
+    // does not drop them, and the next write that succeeds stores them all.
+    void failedWriteKeepsEntriesInMemory()
+    {
+        store(Ini::HostCombo, Ini::ComboStem, {"a"});
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray old = f.readAll();
+        f.close();
+        RememberedList list = hosts();
+        list.load();
+        {
+            const FileSizeLimit cap{8};
+            QVERIFY(list.commit("b") == RememberedList::Commit::NotSaved);
+            QVERIFY(list.commit("c") == RememberedList::Commit::NotSaved);
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        f.close();
+        list.load();
+        QCOMPARE(list.entries(), (QStringList{"c", "b", "a"}));
+        QVERIFY(list.commit("d") == RememberedList::Commit::Saved);
+        QCOMPARE(stored(Ini::HostCombo, Ini::ComboStem), padded({"d", "c", "b", "a"}));
+    }
+
     void keysAreWrittenUnderTheirSection()
     {
         RememberedList list = hosts();
-        QVERIFY(list.commit("ftp.example"));
+        QVERIFY(list.commit("ftp.example") == RememberedList::Commit::Saved);
         QFile f(m_file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();

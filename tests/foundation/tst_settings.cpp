@@ -186,6 +186,18 @@ private slots:
         QFile::remove(other);
     }
 
+    // A settings file written in the Windows code page reads with its accents; writing another
+    // key leaves its lines as they were.
+    void windowsCodePageFile()
+    {
+        const QByteArray old("[File Locations]\r\nDefault Directory=/home/caf\xE9\r\n");
+        setBytes(old);
+        QCOMPARE(ReadSetting(Ini::FileLocations, Ini::DefaultDirectory), QStringLiteral("/home/caf\u00e9"));
+        QVERIFY(WriteSetting(Ini::General, Ini::ToolTips, QStringLiteral("No")));
+        QVERIFY(bytesOf(m_file).startsWith(old));
+        QCOMPARE(ReadSetting(Ini::FileLocations, Ini::DefaultDirectory), QStringLiteral("/home/caf\u00e9"));
+    }
+
     void unusableFileGivesEmptyAndDropsWrites()
     {
         G().gSettingsFile = QString();

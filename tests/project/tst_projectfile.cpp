@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 Q_DECLARE_METATYPE(ProjectDocument)
@@ -501,7 +504,7 @@ private slots:
         QTest::newRow("leading blanks") << "TotalFrames:    2" << 2;
         QTest::newRow("not a number") << "TotalFrames: two" << 0;
         QTest::newRow("negative") << "TotalFrames: -5" << 0;
-        QTest::newRow("beyond 16 bits") << "TotalFrames: 99999" << 0;
+        QTest::newRow("beyond 16 bits: the frames the file holds") << "TotalFrames: 99999" << 2;
         QTest::newRow("a second tiled line") << "tiled  :      0" << 0;
     }
     void countLine()
@@ -514,6 +517,107 @@ private slots:
         ProjectDocument read;
         QVERIFY(ParseProjectFile(crlf(lines), read));
         QCOMPARE(read.Frames.size(), frames);
+    }
+
+    // Files that are no project are refused after their first line, whatever follows; a title
+    // followed by more frames than a project can hold is refused too, without reading it all.
+    void junkRefusedFast_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<char>("fill");
+        QByteArray random(1 << 16, 0);
+        for (qsizetype i = 0; i < random.size(); ++i)
+            random[i] = char((i * 7919 + (i >> 3) * 104729) & 0xFF);
+        QTest::newRow("random bytes") << random << '\x9C';
+        QTest::newRow("newlines") << QByteArray() << '\n';
+        QTest::newRow("title, endless frames") << ProjectFileText(twoFrames()).value().toUtf8().replace("TotalFrames: 2", "TotalFrames: 2147483647") << '\n';
+    }
+    void junkRefusedFast()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(char, fill);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("junk.zel");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(head);
+            const QByteArray block(1 << 20, fill);
+            for (int i = 0; i < 48; ++i)
+                QCOMPARE(f.write(block), block.size());
+        }
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer clock;
+        clock.start();
+        ProjectDocument doc;
+        QString error;
+        QVERIFY(!ReadProjectFile(path, doc, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, qPrintable(QString::number(after.ru_maxrss)));
+    }
+
+    // More frames than 16 bits count: saved and read back whole.
+    void manyFramesRoundTrip()
+    {
+        ProjectDocument doc = twoFrames();
+        doc.Frames.clear();
+        for (int n = 1; n <= 32768; ++n)
+            doc.Frames << frame(QStringLiteral("/p/%1.gif").arg(n), 19, QStringLiteral("u%1").arg(n), 0, 0,
+                                QString::number(n % 20), "", QString::number(n));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("many.zel");
+        QString error;
+        QVERIFY2(SaveProjectFile(path, doc, &error), qPrintable(error));
+        ProjectDocument read;
+        QVERIFY2(ReadProjectFile(path, read, &error), qPrintable(error));
+        QCOMPARE(read.Frames.size(), 32768);
+        for (int n : {1, 999, 1000, 32767, 32768}) {
+            const FrameInfo& f = read.Frames.at(n - 1);
+            QCOMPARE(f.ImageFile, QStringLiteral("/p/%1.gif").arg(n));
+            QCOMPARE(f.Url, QStringLiteral("u%1").arg(n));
+            QCOMPARE(f.Delay, QString::number(n));
+        }
+    }
+
+    // A project written in the Windows code page opens with its accented paths and is saved back
+    // as UTF-8.
+    void windowsCodePageProject()
+    {
+        QByteArray bytes = ProjectFileText(twoFrames()).value().toUtf8();
+        bytes.replace("/home/u/\xC3\xA9t\xC3\xA9.gif", "/home/u/caf\xE9 \x80.gif");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("old.zel");
+        QVERIFY(writeBytes(path, bytes));
+        ProjectDocument doc;
+        QString error;
+        QVERIFY2(ReadProjectFile(path, doc, &error), qPrintable(error));
+        QCOMPARE(doc.Frames.at(0).ImageFile, QStringLiteral("/home/u/caf\u00e9 \u20ac.gif"));
+        QCOMPARE(doc.BgImage, std::optional<QString>("/home/u/bg.gif"));
+        QVERIFY(SaveProjectFile(path, doc));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        QVERIFY(saved.contains("/home/u/caf\xC3\xA9 \xE2\x82\xAC.gif"));
+        QVERIFY(!saved.contains("\xEF\xBF\xBD"));
+    }
+
+    // Only regular files are read: a FIFO would block the open until someone writes to it.
+    void fifoRefusedAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipe.zel");
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        ProjectDocument doc;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!ReadProjectFile(path, doc, &error));
+        QVERIFY(error.contains("not a regular file"));
+        QVERIFY(clock.elapsed() < 2000);
     }
 
     void lineEnds_data()
