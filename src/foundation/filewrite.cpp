@@ -1,5 +1,6 @@
 #include "foundation/filewrite.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -38,4 +39,28 @@ bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error)
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+bool CopyFileWhole(const QString& source, const QString& target, QString* error)
+{
+    constexpr qint64 kMaxCopy = 64 * 1024 * 1024;
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QFileInfo info(source);
+    if (!info.isFile())
+        return fail(QStringLiteral("%1 is not a regular file").arg(source));
+    if (info.size() > kMaxCopy)
+        return fail(QStringLiteral("%1 is too large").arg(source));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    const QByteArray data = in.read(kMaxCopy + 1);
+    if (in.error() != QFileDevice::NoError)
+        return fail(in.errorString());
+    if (data.size() > kMaxCopy)
+        return fail(QStringLiteral("%1 is too large").arg(source));
+    return WriteFileWhole(target, data, error);
 }

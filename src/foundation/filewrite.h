@@ -8,3 +8,7 @@
 // target that is not a regular file) the temporary file is dropped, an existing file keeps its
 // old contents byte for byte, false is returned and *error (when given) holds the reason.
 bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Copies the regular file source to target through WriteFileWhole: target is either a whole copy
+// or left as it was. Sources over 64 MB are refused (the program copies only small files).
+bool CopyFileWhole(const QString& source, const QString& target, QString* error = nullptr);

@@ -3,6 +3,7 @@
 
 #include "frmmain.h"
 
+#include "foundation/filewrite.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/services.h"
@@ -138,8 +139,10 @@ bool SaveProject(frmMain* w, int mode)
     // 5. The applet's class files beside the project, when it has none of its own.
     for (const QString& name : kClassFiles) {
         const QString target = JoinPath(folder, name);
-        if (!FileExists(target))
-            QFile::copy(JoinPath(ProgramFolder(), name), target);
+        const QString source = JoinPath(ProgramFolder(), name);
+        QString reason;
+        if (!FileExists(target) && FileExists(source) && !CopyFileWhole(source, target, &reason))
+            ShowError(QStringLiteral("%1 could not be copied to %2: %3").arg(name, folder, reason));
     }
 
     // 6.

@@ -72,7 +72,7 @@ bool copyIntoTemp(const QString& tempFolder, const QString& name)
         return false;
     if (existing.exists() && !DeleteRegularFile(target))
         return false;
-    return QFile::copy(source, target);
+    return CopyFileWhole(source, target);
 }
 
 bool writePage(const QString& path, const QString& text)

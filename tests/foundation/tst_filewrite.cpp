@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 class TestFileWrite : public QObject {
     Q_OBJECT
 
@@ -62,6 +64,27 @@ private slots:
         QVERIFY(!WriteFileWhole(folder, "x", &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!WriteFileWhole(testHome() + "/no/such/folder/f.txt", "x", &error));
+    }
+    // A copy is whole or absent: a write failure leaves no part of it, and only regular files are read.
+    void copyIsWholeOrAbsent()
+    {
+        const QString source = testHome() + "/source.class";
+        const QString target = testHome() + "/copied.class";
+        QVERIFY(WriteFileWhole(source, QByteArray(5000, 'c')));
+        QString error;
+        {
+            const FileSizeLimit cap {2048};
+            QVERIFY(!CopyFileWhole(source, target, &error));
+        }
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(CopyFileWhole(source, target));
+        QCOMPARE(bytesOf(target), QByteArray(5000, 'c'));
+
+        const QString fifo = testHome() + "/pipe.class";
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!CopyFileWhole(fifo, target, &error));   // returns at once instead of blocking
+        QCOMPARE(bytesOf(target), QByteArray(5000, 'c'));
     }
 };
 
