@@ -624,8 +624,9 @@ private slots:
         QCOMPARE(w->height() - tabs.bottom() - 1, w->width() - tabs.right() - 1);
 
         projectWithFrames();
+        const FrameInfo first = P().frame(1);   // a copy: resizing the list may move its frames
         for (int count : {1000, 32767}) {
-            P().animation().Frames.resize(count + 1, P().frame(1));
+            P().animation().Frames.resize(count + 1, first);
             P().gFrameCount = count;
             w->tabMain_Click(0);
             QCOMPARE(w->lblEndImage->text(), QString::number(count));
