@@ -174,10 +174,6 @@ bool SaveProjectFile(const QString& path, const ProjectDocument& doc, QString* e
             *error = QStringLiteral("The project could not be saved to %1: %2").arg(path, reason);
         return false;
     };
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("it is not a regular file"));
-
     QString reason;
     if (!WriteFileWhole(path, text->toUtf8(), &reason))
         return fail(reason);
