@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include <cctype>
+#include <iterator>
 #include <cerrno>
 #include <optional>
 
@@ -24,9 +25,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kinetra");
 
-// Reads the page and joins its lines, each followed by CR LF; a line ends at CR LF, CR or LF.
-// Fails when the page is not a readable file (a folder, a device, a pipe or a missing name) or
-// not text.
+// Reads the page and joins its lines, each followed by CR LF; a line ends at CR LF, CR or LF. Fails
+// when the page is not a readable file (a folder, a device, a pipe or a missing name) or not text.
 enum class ReadResult { Ok, NoHandle, Failed };
 ReadResult readPage(const QString& page, QString& text)
 {
@@ -39,48 +39,95 @@ ReadResult readPage(const QString& page, QString& text)
         const int error = errno;
         return error == EMFILE || error == ENFILE ? ReadResult::NoHandle : ReadResult::Failed;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ReadResult::Failed;
+    text.clear();
 
-    // A page with a byte-order mark is read in its Unicode form; any other page is UTF-8 or,
-    // when it is not valid UTF-8, Latin-1. Text that does not decode, or that holds NUL
-    // characters (UTF-16 without its mark, or no text at all), is not a page that can be checked.
-    QString decoded;
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    // A page with a byte-order mark is read whole in its Unicode form. Text that does not decode,
+    // or that holds NUL characters (UTF-16 without its mark, or no text at all), is not a page
+    // that can be checked.
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(file.peek(4));
     if (marked && *marked != QStringConverter::Utf8) {
         const bool wide = *marked == QStringConverter::Utf32 || *marked == QStringConverter::Utf32LE
             || *marked == QStringConverter::Utf32BE;
-        if (bytes.size() % (wide ? 4 : 2) != 0)
-            return ReadResult::Failed;   // cut off inside a character
-        QStringDecoder unicode(*marked, QStringConverter::Flag::Stateless);
-        decoded = unicode.decode(bytes);
-        if (unicode.hasError() || !QStringView(decoded).isValidUtf16())
+        QString decoded;
+        {
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return ReadResult::Failed;
+            if (bytes.size() % (wide ? 4 : 2) != 0)
+                return ReadResult::Failed;   // cut off inside a character
+            QStringDecoder unicode(*marked, QStringConverter::Flag::Stateless);
+            decoded = unicode.decode(bytes);
+            if (unicode.hasError() || !QStringView(decoded).isValidUtf16())
+                return ReadResult::Failed;
+        }
+        if (decoded.contains(QChar(0)))
             return ReadResult::Failed;
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        decoded = utf8.decode(bytes);
-        if (utf8.hasError())
-            decoded = QString::fromLatin1(bytes);
+        qsizetype i = 0;
+        const qsizetype n = decoded.size();
+        while (i < n) {
+            qsizetype end = i;
+            while (end < n && decoded.at(end) != u'\r' && decoded.at(end) != u'\n')
+                ++end;
+            text += QStringView(decoded).mid(i, end - i);
+            text += QLatin1String("\r\n");
+            i = end < n && decoded.at(end) == u'\r' && end + 1 < n && decoded.at(end + 1) == u'\n' ? end + 2 : end + 1;
+        }
+        return ReadResult::Ok;
     }
-    if (decoded.contains(QChar(0)))
-        return ReadResult::Failed;
 
-    text.clear();
-    text.reserve(decoded.size() + decoded.size() / 16 + 2);
-    qsizetype i = 0;
-    const qsizetype n = decoded.size();
-    while (i < n) {
-        qsizetype end = i;
-        while (end < n && decoded.at(end) != QLatin1Char('\r') && decoded.at(end) != QLatin1Char('\n'))
-            ++end;
-        text += QStringView(decoded).mid(i, end - i);
+    // Any other page line by line, a piece of the file at a time, so that only the page's text is
+    // held and not its bytes as well. Each line is UTF-8 or, when it is not valid UTF-8, text of
+    // the Windows code page, as the project file and the settings are read.
+    constexpr qint64 kPiece = 1 << 20;
+    QByteArray line;          // the bytes of a line that goes on in the next piece
+    bool first = true;
+    bool afterCr = false;     // the last piece ended with a CR, whose LF may begin the next one
+    auto addLine = [&](QByteArrayView bytes) {
+        const QString decoded = DecodeUtf8OrWindows1252(bytes);
+        if (decoded.contains(QChar(0)))
+            return false;
+        text += decoded;
         text += QLatin1String("\r\n");
-        if (end < n && decoded.at(end) == QLatin1Char('\r') && end + 1 < n && decoded.at(end + 1) == QLatin1Char('\n'))
-            i = end + 2;
-        else
-            i = end + 1;
+        return true;
+    };
+    for (;;) {
+        const QByteArray piece = file.read(kPiece);
+        if (file.error() != QFileDevice::NoError)
+            return ReadResult::Failed;
+        if (piece.isEmpty())
+            break;
+        QByteArrayView rest(piece);
+        if (first && rest.startsWith("\xEF\xBB\xBF"))
+            rest = rest.sliced(3);
+        first = false;
+        if (afterCr && rest.startsWith('\n'))
+            rest = rest.sliced(1);
+        afterCr = false;
+        while (!rest.isEmpty()) {
+            qsizetype end = 0;
+            while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n')
+                ++end;
+            if (end == rest.size()) {
+                line += rest;
+                break;
+            }
+            if (line.isEmpty()) {
+                if (!addLine(rest.first(end)))
+                    return ReadResult::Failed;
+            } else {
+                line += rest.first(end);
+                if (!addLine(line))
+                    return ReadResult::Failed;
+                line.clear();
+            }
+            if (rest[end] == '\r' && end + 1 == rest.size())
+                afterCr = true;
+            const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+            rest = rest.sliced(end + (crLf ? 2 : 1));
+        }
     }
+    if (!line.isEmpty() && !addLine(line))
+        return ReadResult::Failed;
     return ReadResult::Ok;
 }
 
@@ -101,16 +148,36 @@ QString nameOnDisk(const QString& path)
     return QString();
 }
 
+// What a message box shows of a name. An over-long one keeps its beginning and its end with an
+// ellipsis between, so that the box stays well within the screen and is laid out at once; a name
+// that long names no file anyway.
+QString shownName(const QString& name)
+{
+    constexpr qsizetype kLongest = 200;
+    if (name.size() <= kLongest)
+        return name;
+    constexpr qsizetype kHead = kLongest / 2;
+    constexpr qsizetype kTail = kLongest - kHead - 1;
+    QStringView head = QStringView(name).left(kHead);
+    QStringView tail = QStringView(name).right(kTail);
+    // A character made of two halves is not cut in two.
+    if (head.back().isHighSurrogate())
+        head.chop(1);
+    if (tail.front().isLowSurrogate())
+        tail = tail.mid(1);
+    return head.toString() + QChar(0x2026) + tail.toString();
+}
+
 void reportMissing(const QString& path)
 {
-    MsgBox(QStringLiteral("The file ") + path
+    MsgBox(QStringLiteral("The file ") + shownName(path)
                + QStringLiteral(" was referred to in the HTML file, but could not be found in that location your system."),
            Mb::OkOnly + Mb::Exclamation, kTitle);
 }
 
 void reportClassCase(const QString& folder, const QString& name)
 {
-    MsgBox(QStringLiteral("The Class file ") + JoinPath(folder, name)
+    MsgBox(QStringLiteral("The Class file ") + shownName(JoinPath(folder, name))
                + QStringLiteral(" should only contain lower case letters"),
            Mb::OkOnly, kTitle);
 }
@@ -198,14 +265,16 @@ public:
         QStringView raw;
         if (start < m_end) {
             const QChar first = m_block.at(start);
-            const bool quoted = first == u'"';
+            // A value in double or in single quotes runs to its closing quote.
+            const bool quoted = first == u'"' || first == u'\'';
+            const QChar closing = quoted ? first : QChar(u'"');
             // An unquoted value is read from its first character, so "Code=>" or "Code=" before a
             // line end has no value; a blank right after "=" is passed over, so "value= a.gif"
             // reads a.gif.
             qsizetype end = quoted || isBlank(first) ? start + 1 : start;
             while (end < m_end) {
                 const QChar c = m_block.at(end);
-                if (c == u'"' || c == u'>')
+                if (c == closing || c == u'>')
                     break;
                 if (!quoted && (isBlank(c) || c == u'\r' || c == u'\n'))
                     break;
@@ -238,9 +307,11 @@ private:
             text = text.mid(1);
         while (!text.isEmpty() && isBlank(text.back()))
             text.chop(1);
-        if (text.startsWith(u'"'))
+        // One opening quote, double or single; a closing quote only of the same kind.
+        const QChar quote = !text.isEmpty() && text.front() == u'\'' ? QChar(u'\'') : QChar(u'"');
+        if (text.startsWith(quote))
             text = text.mid(1);
-        if (text.endsWith(u'"'))
+        if (text.endsWith(quote))
             text.chop(1);
         return text;
     }
@@ -285,7 +356,7 @@ qsizetype collectAttribute(QStringView block, const QString& name, Qt::CaseSensi
 // ends up.
 qsizetype collectParamFiles(QStringView block, const QString& name)
 {
-    ValueReader reader(block, name, Qt::CaseSensitive);
+    ValueReader reader(block, name, Qt::CaseInsensitive);
     ForwardFinder lineEnds(block, u"\r\n", Qt::CaseSensitive);
     qsizetype start = 0;
     while (reader.findName(start)) {
@@ -300,10 +371,12 @@ qsizetype collectParamFiles(QStringView block, const QString& name)
         }
         if (!reader.sameValueAsBefore()) {
             const QString decoded = decodeCharacterReferences(value);
+            // Pictures and sounds are named in any case, as cameras and old editors write them.
+            auto holds = [&decoded](QLatin1String type) { return decoded.contains(type, Qt::CaseInsensitive); };
             if (decoded.contains(QLatin1String(".class"))) {
                 AddUniqueLink(decoded);
-            } else if (decoded.contains(QLatin1String(".gif")) || decoded.contains(QLatin1String(".jpg"))
-                       || decoded.contains(QLatin1String(".jpeg")) || decoded.contains(QLatin1String(".au"))) {
+            } else if (holds(QLatin1String(".gif")) || holds(QLatin1String(".jpg")) || holds(QLatin1String(".jpeg"))
+                       || holds(QLatin1String(".au"))) {
                 // The picture is the value's first comma piece.
                 const qsizetype comma = decoded.indexOf(u',');
                 AddUniqueLink(TrimBlanks(comma < 0 ? decoded : decoded.left(comma)));
@@ -356,6 +429,22 @@ QString decodeCharacterReferences(QStringView text)
         {u"quot", u'"'}, {u"QUOT", u'"'}, {u"lt", u'<'},  {u"LT", u'<'},   {u"gt", u'>'},
         {u"GT", u'>'},   {u"amp", u'&'},  {u"AMP", u'&'}, {u"apos", u'\''},
     };
+    // The Latin-1 names, for the characters U+00A0 to U+00FF in order.
+    static const QStringView latin1[] = {
+        u"nbsp",   u"iexcl",  u"cent",   u"pound",  u"curren", u"yen",    u"brvbar", u"sect",
+        u"uml",    u"copy",   u"ordf",   u"laquo",  u"not",    u"shy",    u"reg",    u"macr",
+        u"deg",    u"plusmn", u"sup2",   u"sup3",   u"acute",  u"micro",  u"para",   u"middot",
+        u"cedil",  u"sup1",   u"ordm",   u"raquo",  u"frac14", u"frac12", u"frac34", u"iquest",
+        u"Agrave", u"Aacute", u"Acirc",  u"Atilde", u"Auml",   u"Aring",  u"AElig",  u"Ccedil",
+        u"Egrave", u"Eacute", u"Ecirc",  u"Euml",   u"Igrave", u"Iacute", u"Icirc",  u"Iuml",
+        u"ETH",    u"Ntilde", u"Ograve", u"Oacute", u"Ocirc",  u"Otilde", u"Ouml",   u"times",
+        u"Oslash", u"Ugrave", u"Uacute", u"Ucirc",  u"Uuml",   u"Yacute", u"THORN",  u"szlig",
+        u"agrave", u"aacute", u"acirc",  u"atilde", u"auml",   u"aring",  u"aelig",  u"ccedil",
+        u"egrave", u"eacute", u"ecirc",  u"euml",   u"igrave", u"iacute", u"icirc",  u"iuml",
+        u"eth",    u"ntilde", u"ograve", u"oacute", u"ocirc",  u"otilde", u"ouml",   u"divide",
+        u"oslash", u"ugrave", u"uacute", u"ucirc",  u"uuml",   u"yacute", u"thorn",  u"yuml",
+    };
+    static_assert(std::size(latin1) == 96);
     QString result;
     result.reserve(text.size());
     result += text.left(firstAmp);
@@ -390,6 +479,12 @@ QString decodeCharacterReferences(QStringView text)
                     result += QChar(entry.c);
                     decoded = true;
                     break;
+                }
+            }
+            for (qsizetype k = 0; !decoded && k < qsizetype(std::size(latin1)); ++k) {
+                if (body == latin1[k]) {
+                    result += QChar(char16_t(0xA0 + k));
+                    decoded = true;
                 }
             }
         }
@@ -444,7 +539,8 @@ void CollectParamFileValues(QString& text, const QString& name)
 
 void ScanAppletReferences(const QString& text)
 {
-    if (!text.contains(QLatin1String("value")))
+    // Attribute names are read in any case, as browsers read them.
+    if (!text.contains(QLatin1String("value"), Qt::CaseInsensitive))
         return;
     const QString open = QStringLiteral("APPLET");
     const QString close = QStringLiteral("</APPLET>");
@@ -468,7 +564,7 @@ void ScanAppletReferences(const QString& text)
         }
         collectParamFiles(block, QStringLiteral("value"));
         // The class file lies in the code base when the element names one.
-        collectAttribute(block, QStringLiteral("Code"), Qt::CaseSensitive, bases.isEmpty() ? QString() : bases.first(),
+        collectAttribute(block, QStringLiteral("Code"), Qt::CaseInsensitive, bases.isEmpty() ? QString() : bases.first(),
                          nullptr);
 
         from = c + close.size();
@@ -479,8 +575,12 @@ QString ReferenceToPath(const QString& page, const QString& reference)
 {
     // "|" is an ordinary character of a file name here: file:///a|b.gif names /a|b.gif.
     QString copy = reference;
-    if (reference.contains(QLatin1String("file:///"), Qt::CaseInsensitive))
-        return ConvertFileUrlToPath(copy);
+    if (reference.contains(QLatin1String("file:///"), Qt::CaseInsensitive)) {
+        const QString path = ConvertFileUrlToPath(copy);
+        if (!path.contains(u'%'))
+            return path;
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(path.toUtf8()));
+    }
     return ResolveRelativePath(page, copy);
 }
 

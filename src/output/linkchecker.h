@@ -24,7 +24,8 @@ void AppendLink(const QString& text);
 void AddUniqueLink(const QString& text);
 
 // The text with its character references replaced by their characters: &quot; &lt; &gt; &amp;
-// &apos; and numeric ones (&#34; &#x22;). A "&" that starts no such reference stays as it is.
+// &apos;, the Latin-1 names (&nbsp; to &yuml;, such as &eacute;) and numeric ones (&#34; &#x22;).
+// A "&" that starts no such reference stays as it is.
 QString decodeCharacterReferences(QStringView text);
 
 // The text trimmed of blanks, then of one leading and one trailing double quote.
@@ -39,14 +40,15 @@ QString ExtractAttributeValue(QString& text, const QString& name,
 QStringList CollectAttributeValues(QString& text, const QString& name,
                                    Qt::CaseSensitivity cs = Qt::CaseSensitive,
                                    const QString& base = QString());
-// Collects the file references among the values of "name" (the parameter values): a value holding
-// ".class" whole; a value holding ".gif", ".jpg", ".jpeg" or ".au" by its first comma piece. Values
-// are taken with their character references decoded.
+// Collects the file references among the values of "name" (the parameter values, the name in any
+// case): a value holding ".class" whole; a value holding ".gif", ".jpg", ".jpeg" or ".au" in any
+// case by its first comma piece. Values are taken with their character references decoded.
 void CollectParamFileValues(QString& text, const QString& name);
 // Fills gLinkList from every APPLET element of the page text.
 void ScanAppletReferences(const QString& text);
 
-// The local path that a reference of the page stands for.
+// The local path that a reference of the page stands for. A file address is read as a browser
+// reads it: its %XX escapes stand for the bytes of the name in UTF-8.
 QString ReferenceToPath(const QString& page, const QString& reference);
 
 // The whole check, on the shared dialog: asks for the page (initDir: the default folder), reads it,

@@ -7,6 +7,9 @@
 #include "project/hooks.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QScreen>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -225,8 +228,8 @@ private slots:
             "<param name=\"no1\" value=\"a.gif, 0, 0, appear, 5, 0\">\r\n"
             "<param name=\"no2\" value=\"b.gif, 0, 0, appear, 5, 0\">\r\n"
             "</APPLET>\r\n";
-        QCOMPARE(check(page), QStringList{missingText(path("b.gif"))});
-        QCOMPARE(gLinkList, QStringList({"", "a.gif", "zel.class", "b.gif", ""}));
+        QCOMPARE(check(page), QStringList({missingText(path("x")), missingText(path("b.gif"))}));
+        QCOMPARE(gLinkList, QStringList({"", "a.gif", "x", "zel.class", "b.gif", ""}));
     }
 
     void codeBeforeCodeBase()
@@ -262,6 +265,7 @@ private slots:
         QTest::newRow("quoted file url") << "\"file:///home/u/a.gif\"" << "/home/u/a.gif";
         QTest::newRow("bar kept") << "file:///C|/Web/a.gif" << "/C|/Web/a.gif";
         QTest::newRow("relative") << "pics/a.gif" << "/site/pics/a.gif";
+        QTest::newRow("escapes in a file url") << "file:///u/%C3%A9t%C3%A9/a%20b%25.gif" << "/u/été/a b%.gif";
     }
     void referenceToPath()
     {
@@ -354,6 +358,113 @@ private slots:
         for (const QString& m : messages)
             expected << (m.startsWith("missing:") ? missingText(path(m.mid(8))) : m);
         QCOMPARE(check(page), expected);
+    }
+
+    // Pages as browsers read them, through the whole check. Files are made below the test folder;
+    // "@" in the page stands for that folder. A message "missing:x" is the missing-file message for
+    // @/x.
+    void pagesAsBrowsersReadThem_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray element = "<APPLET Code=\"zel.class\" WIDTH=1 HEIGHT=1>\r\n";
+        const QByteArray cameraParams = "<param name=\"no1\" value=\"IMG_0001.JPG, 0, 0, appear, 5, 0\">\r\n"
+                                        "<param name=\"no2\" value=\"PICS/SALE.GIF, 0, 0, appear, 5, 0\">\r\n"
+                                        "</APPLET>\r\n";
+        QTest::newRow("picture types in capitals")
+            << QStringList{"zel.class", "IMG_0001.JPG", "PICS/SALE.GIF"} << element + cameraParams
+            << QStringList{kNoErrors};
+        QTest::newRow("picture types in capitals, pictures gone")
+            << QStringList{"zel.class"} << element + cameraParams
+            << QStringList{"missing:IMG_0001.JPG", "missing:PICS/SALE.GIF"};
+        QTest::newRow("attribute names in capitals")
+            << QStringList{} << QByteArray("<APPLET CODE=\"gone.class\" WIDTH=1 HEIGHT=1>\r\n"
+                                           "<PARAM NAME=\"no1\" VALUE=\"gone.gif, 0, 0\">\r\n</APPLET>\r\n")
+            << QStringList{"missing:gone.gif", "missing:gone.class"};
+        QTest::newRow("single quotes")
+            << QStringList{"zel.class", "pics/a.gif"}
+            << QByteArray("<APPLET Code='zel.class' WIDTH=1 HEIGHT=1>\r\n"
+                          "<param name='no1' value='pics/a.gif, 0, 0'>\r\n</APPLET>\r\n")
+            << QStringList{kNoErrors};
+        QTest::newRow("ampersands in names")
+            << QStringList{"zel.class", "x&amp;y.gif", "a&#65;.gif"}
+            << element + "<param name=\"no1\" value=\"x&amp;amp;y.gif, 0, 0\">\r\n"
+                         "<param name=\"no2\" value=\"a&amp;#65;.gif, 0, 0\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("names beyond ASCII, in UTF-8, by name and escaped")
+            << QStringList{"zel.class", "été/Café.jpg", "café.gif"}
+            << element + "<param name=\"no1\" value=\"été/Café.jpg, 0, 0\">\r\n"
+                         "<param name=\"no2\" value=\"file://@/%C3%A9t%C3%A9/Caf%C3%A9.jpg, 0, 0\">\r\n"
+                         "<param name=\"no3\" value=\"caf&eacute;.gif, 0, 0\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("Windows-1252 page")
+            << QStringList{"zel.class", "price€.gif", "café.gif"}
+            << element + "<param name=\"no1\" value=\"price\x80.gif, 0, 0\">\r\n"
+                         "<param name=\"no2\" value=\"caf\xE9.gif, 0, 0\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("UTF-8 page with a stray byte")
+            << QStringList{"zel.class", "café.gif"}
+            << "<p>\xFF</p>\r\n" + element + "<param name=\"no1\" value=\"café.gif, 0, 0\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("UTF-8 page cut inside a character")
+            << QStringList{"zel.class", "café.gif"}
+            << element + "<param name=\"no1\" value=\"café.gif, 0, 0\">\r\n</APPLET>\r\n<p>\xC3"
+            << QStringList{kNoErrors};
+    }
+    void pagesAsBrowsersReadThem()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, messages);
+        for (const QString& file : files)
+            writeFile(path(file));
+        page.replace('@', dir.path().toUtf8());
+        QStringList expected;
+        for (const QString& m : messages)
+            expected << (m.startsWith("missing:") ? missingText(path(m.mid(8))) : m);
+        QCOMPARE(check(page), expected);
+    }
+
+    // A name of a million characters: the box shows its beginning and its end, fits the screen and
+    // comes up at once.
+    void overLongNameInTheBox()
+    {
+        const QString name = QString(1 << 20, u'a') + QStringLiteral(".gif");
+        const QByteArray page = "<APPLET Code=\"zel.class\" WIDTH=1 HEIGHT=1>\r\n<param name=\"no1\" value=\""
+            + name.toUtf8() + ", " + QByteArray(1000000, ',') + "\">\r\n</APPLET>\r\n";
+        writeFile(path("zel.class"));
+        writeFile(path("page.htm"), page);
+
+        installRealServices();
+        auto realMessages = std::move(services().messages);
+        s = installScriptedServices();
+        services().messages = std::move(realMessages);
+        s.dialogs->choose(path("page.htm"));
+        QString shownText;
+        int boxWidth = 0;
+        QElapsedTimer clock;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shownText = box->text();
+            boxWidth = box->frameGeometry().width();
+            box->accept();
+        });
+        closer.start(10);
+        clock.start();
+        QCOMPARE(RunLinkCheck(dlg, dir.path()), 1);
+        const qint64 elapsed = clock.elapsed();
+        closer.stop();
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        QVERIFY(shownText.startsWith(QStringLiteral("The file ") + path("aaaa")));
+        QVERIFY(shownText.endsWith(QStringLiteral("aaa.gif was referred to in the HTML file, but could not be found in that location your system.")));
+        QVERIFY(shownText.contains(QChar(0x2026)));
+        QVERIFY2(shownText.size() < 400, qPrintable(QString::number(shownText.size())));
+        QVERIFY(boxWidth > 0);
+        QVERIFY2(boxWidth < QApplication::primaryScreen()->availableGeometry().width(), qPrintable(QString::number(boxWidth)));
     }
 
     // Pages saved in any Unicode form are read; a page that is no text is reported, never clean.
@@ -458,11 +569,10 @@ private slots:
     void pagesWithNothingToCheck_data()
     {
         QTest::addColumn<QByteArray>("page");
-        QTest::newRow("no value") << QByteArray("<APPLET Code=\"gone.class\"><PARAM NAME=x VALUE=\"a.gif\"></APPLET>");
+        QTest::newRow("no value") << QByteArray("<APPLET Code=\"gone.class\"><PARAM NAME=x VAL=\"a.gif\"></APPLET>");
         QTest::newRow("no element") << QByteArray("<p>value=\"gone.gif\"</p>");
         QTest::newRow("no closing tag") << QByteArray("<APPLET Code=\"gone.class\">\r\n<param value=\"a.gif\">");
         QTest::newRow("empty page") << QByteArray();
-        QTest::newRow("picture in capitals") << QByteArray("<APPLET><param name=no1 value=\"PICS/A.GIF, 1\"></APPLET>");
     }
     void pagesWithNothingToCheck()
     {
