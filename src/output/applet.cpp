@@ -14,16 +14,19 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Text placed into the element keeps every byte but these three, so that a value cannot end its
-// attribute or open a tag of its own.
+// Text placed into the element keeps every byte but these four, so that a value cannot end its
+// attribute or open a tag of its own, and so that a browser reads back the very name written
+// (x&amp;y.gif on disk is written x&amp;amp;y.gif).
 QString escaped(const QString& value)
 {
-    if (!value.contains(u'"') && !value.contains(u'<') && !value.contains(u'>'))
+    if (!value.contains(u'"') && !value.contains(u'<') && !value.contains(u'>') && !value.contains(u'&'))
         return value;
     QString text;
     text.reserve(value.size() + 16);
     for (QChar c : value) {
-        if (c == u'"')
+        if (c == u'&')
+            text += QLatin1String("&amp;");
+        else if (c == u'"')
             text += QLatin1String("&quot;");
         else if (c == u'<')
             text += QLatin1String("&lt;");

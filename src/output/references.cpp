@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // "/u/Web/a.gif" -> "/", "u/", "Web/", "a.gif": every part but the last keeps its separator;
@@ -97,5 +99,23 @@ QString MakeHtmlReference(const QString& path)
 QString MakePreviewReference(const QString& path)
 {
     // A path without its root still gets a well-formed address.
-    return path.startsWith(u'/') ? QStringLiteral("file://") + path : QStringLiteral("file:///") + path;
+    const QString address = path.startsWith(u'/') ? QStringLiteral("file://") + path : QStringLiteral("file:///") + path;
+    const bool plain = std::all_of(address.cbegin(), address.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (plain)
+        return address;
+    const QByteArray bytes = address.toUtf8();
+    static const char hex[] = "0123456789ABCDEF";
+    QString text;
+    text.reserve(bytes.size() * 3);
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c <= 0x20 || c >= 0x7F || c == '%' || c == '#' || c == '?') {
+            text += QLatin1Char('%');
+            text += QLatin1Char(hex[c >> 4]);
+            text += QLatin1Char(hex[c & 0xF]);
+        } else {
+            text += QLatin1Char(char(c));
+        }
+    }
+    return text;
 }

@@ -19,5 +19,8 @@ QString MakeHtmlReference(const QString& path, const QString& projectPath, bool 
 QString MakeHtmlReference(const QString& path);
 bool AlwaysUseAbsoluteReferences();
 
-// The absolute "file://" address the preview page uses, letter case and blanks as they are.
+// The absolute "file://" address the preview page uses, letter case and blanks as they are. A path
+// that holds a character beyond plain ASCII is written as file addresses are: its bytes in UTF-8,
+// each one beyond ASCII, each blank or control character and each "%", "#" and "?" as a %XX
+// escape, so that a browser finds the file whatever encoding it reads the page in.
 QString MakePreviewReference(const QString& path);

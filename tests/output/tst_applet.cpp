@@ -171,12 +171,14 @@ private slots:
         QTest::newRow("speed as stored") << frame(pic, 0, 19, " 7 ", "250") << "a.gif, 160, 25, scrollleft,  7 , 250";
         QTest::newRow("blank link") << frame(pic, 0, 19, "", "", "   ", 2) << "a.gif, 160, 25, scrollleft, 5, 0";
         QTest::newRow("link and target") << frame(pic, 20, 10, "", "", "http://x.org/a?b=1&c=2", 3)
-                                         << "a.gif, 40, 25, wipedown, 5, 0, http://x.org/a?b=1&c=2, _Parent";
+                                         << "a.gif, 40, 25, wipedown, 5, 0, http://x.org/a?b=1&amp;c=2, _Parent";
         QTest::newRow("target outside the list") << frame(pic, 0, 19, "", "", "a.htm", 9) << "a.gif, 160, 25, scrollleft, 5, 0, a.htm, ";
         QTest::newRow("no picture") << frame("", 0, 19) << "120, 40, scrollleft, 5, 0";
         QTest::newRow("unreadable picture") << frame("/u/Web/gone.gif", 0, 4) << "gone.gif, 0, 0, scrollleft, 5, 0";
         QTest::newRow("effect outside the table") << frame(pic, 21, 19) << "a.gif, 160, 25, 5, 0";
         QTest::newRow("cell outside the grid") << frame(pic, 0, 21) << "a.gif, 0, 0, scrollleft, 5, 0";
+        QTest::newRow("ampersand in a name") << frame("/u/Web/x&amp;y.gif", 0, 19)
+                                             << "x&amp;amp;y.gif, 120, 40, scrollleft, 5, 0";
         QTest::newRow("markup escaped") << frame("/u/Web/\"q\".gif", 0, 19, "", "", "a.htm\"><b x=\"", 0)
                                         << "&quot;q&quot;.gif, 120, 40, scrollleft, 5, 0, a.htm&quot;&gt;&lt;b x=&quot;, _Self";
     }
