@@ -209,7 +209,16 @@ PreviewResult PreviewInBrowser(const QString& browserPath, const AppletFields& f
     G().gAppletHtml = PreviewPageText(*built.html);
     const QString page = PreviewPagePath(services().clock->now());
 
-    // 6-7. The page; one that cannot be written is reported and shown to no browser.
+    // 6-7. The page, only into a temp folder of our own: a "temp" that is a link would carry the
+    // page to wherever it points. A page that is not written is reported and shown to no browser.
+    const QFileInfo tempInfo(temp);
+    if ((tempInfo.exists() || tempInfo.isSymLink()) && !isRealFolder(temp)) {
+        ShowError(QStringLiteral("Kinetra did not write the preview page ") + page + QStringLiteral(", because ") + temp +
+                  (tempInfo.isSymLink() ? QStringLiteral(" is a link to another place") : QStringLiteral(" is not a folder")) +
+                  QStringLiteral(". Preview pages are written only into a real temp folder of Kinetra's own folder."));
+        SetNormalCursor();
+        return PreviewResult::PageNotWritten;
+    }
     if (!writePage(page, G().gAppletHtml)) {
         ShowError(QStringLiteral("Kinetra was unable to write the preview page ") + page + QLatin1Char('.'));
         SetNormalCursor();

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,6 +112,7 @@ private slots:
         resetProjectState();
         G().gSettingsFile = JoinPath(home(), QStringLiteral("kinetra.ini"));
         QFile::remove(G().gSettingsFile);
+        QFile::remove(tempFolder());   // a link or a file left in its place
         QDir(tempFolder()).removeRecursively();
         QDir().mkpath(tempFolder());
         browser = JoinPath(home(), QStringLiteral("firefox"));
@@ -196,6 +199,76 @@ private slots:
         QCOMPARE(readFile(JoinPath(tempFolder(), QStringLiteral("zel.class"))), QByteArray("class"));
         QCOMPARE(s.processes->calls.size(), 2);
         QCOMPARE(s.processes->calls[1].arguments, QStringList{page});
+    }
+
+    // The page's file addresses as a browser reads them: the page names no encoding, so its bytes
+    // are read one to a character, character references are decoded, and each address is a URL.
+    // Every one must lead to the file on disk, whatever the names hold.
+    void pageAddressesAsABrowserReadsThem()
+    {
+        const QString folder = JoinPath(home(), QStringLiteral("été"));
+        QVERIFY(QDir().mkpath(JoinPath(folder, QStringLiteral("classes"))));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        const QStringList names = {QStringLiteral("Café.jpg"), QStringLiteral("x&amp;y.jpg"), QStringLiteral("a b&c.jpg"),
+                                   QStringLiteral("100%.jpg")};
+        for (const QString& name : names) {
+            QVERIFY(picture.save(JoinPath(folder, name), "JPEG"));
+            addFrame(JoinPath(folder, name));
+        }
+        fields.backImage = JoinPath(folder, names.first());
+        fields.classFolder = JoinPath(folder, QStringLiteral("classes"));
+        s.clock->time = QTime(11, 22, 33);
+        QCOMPARE(PreviewInBrowser(browser, fields), PreviewResult::BrowserStarted);
+
+        const QString page = QString::fromLatin1(readFile(JoinPath(tempFolder(), QStringLiteral("ov112233.htm"))));
+        QVERIFY(page.startsWith(QStringLiteral("<HTML>")));
+        const QRegularExpression attribute(QStringLiteral("(?:value|CodeBase)=\"(file:[^\"]*)\""));
+        QStringList found;
+        for (auto match = attribute.globalMatch(page); match.hasNext();) {
+            QString address = match.next().captured(1).section(QLatin1Char(','), 0, 0);
+            address.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+            address.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            address.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            address.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            const QString file = QUrl(address).toLocalFile();
+            QVERIFY2(QFileInfo::exists(file), qPrintable(address + QStringLiteral(" -> ") + file));
+            found << QFileInfo(file).fileName();
+        }
+        QCOMPARE(found, QStringList({QStringLiteral("classes"), names[0], names[0], names[1], names[2], names[3]}));
+        QDir(folder).removeRecursively();
+    }
+
+    // The page goes only into a temp folder of the program's own: not through a link to another
+    // place, and not where a file stands; the user is told.
+    void pageOnlyIntoARealTempFolder_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("temp is a link to a folder") << true;
+        QTest::newRow("temp is a file") << false;
+    }
+    void pageOnlyIntoARealTempFolder()
+    {
+        QFETCH(bool, link);
+        const QTemporaryDir outside;
+        QDir(tempFolder()).removeRecursively();
+        if (link)
+            QVERIFY(QFile::link(outside.path(), tempFolder()));
+        else
+            writeFile(tempFolder(), "a file");
+        s.clock->time = QTime(10, 11, 12);
+        QCOMPARE(PreviewInBrowser(browser, fields), PreviewResult::PageNotWritten);
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(s.messages->calls.size(), 1);
+        QCOMPARE(s.messages->calls[0].text,
+                 QStringLiteral("Kinetra did not write the preview page ") +
+                     JoinPath(tempFolder(), QStringLiteral("ov101112.htm")) + QStringLiteral(", because ") +
+                     tempFolder() + (link ? QStringLiteral(" is a link to another place") : QStringLiteral(" is not a folder")) +
+                     QStringLiteral(". Preview pages are written only into a real temp folder of Kinetra's own folder."));
+        QVERIFY(s.processes->calls.isEmpty());
+        QVERIFY(dde->calls.isEmpty());
+        QVERIFY(!s.cursor->busy);
+        QFile::remove(tempFolder());
     }
 
     // The page name is never written through a link.
