@@ -472,6 +472,65 @@ private slots:
         QCOMPARE(messages(), QStringList{QStringLiteral("Finished uploading files.")});
         for (const QString& name : {QStringLiteral("PICS2/FRAME.GIF"), QStringLiteral("IMG_0001.JPG")})
             QCOMPARE(server.fileOnServer(name), readFile(path(name)));
+
+        // With the pictures gone, Check-It names both.
+        QVERIFY(QFile::remove(path(QStringLiteral("PICS2/FRAME.GIF"))));
+        QVERIFY(QFile::remove(path(QStringLiteral("IMG_0001.JPG"))));
+        s.messages->calls.clear();
+        s.dialogs->choose(page);
+        click(w->cmdCheckIt);
+        QStringList missing;
+        for (const QString& name : {QStringLiteral("PICS2/FRAME.GIF"), QStringLiteral("IMG_0001.JPG")})
+            missing << QStringLiteral("The file ") + path(name) +
+                           QStringLiteral(" was referred to in the HTML file, but could not be found in that location your system.");
+        QCOMPARE(messages(), missing);
+    }
+
+    // Pictures with awkward names, added through the file manager: Output writes an element that
+    // Check-It reads back to the very files, and once they are gone it names each one.
+    void awkwardNamesRoundTrip()
+    {
+        const QStringList names = {QStringLiteral("web/x&amp;y.gif"), QStringLiteral("web/a&#65;.gif"),
+                                   QStringLiteral("web/my pic.gif"), QStringLiteral("web/SALE.GIF"),
+                                   QStringLiteral("web/été/Café.jpg")};
+        for (const QString& name : names)
+            QVERIFY(makePicture(path(name), {20, 20}, Qt::red));
+        newProject(QStringLiteral("web/show.zel"));
+        click(w->quatool[4]);
+        frmFiles* files = fileManagerWindow();
+        QVERIFY(files && files->isVisible());
+        QVERIFY(files->Dir1->setPath(path(QStringLiteral("web"))));
+        QCoreApplication::processEvents();
+        selectRows(files->File1, {QStringLiteral("x&amp;y.gif"), QStringLiteral("a&#65;.gif"), QStringLiteral("my pic.gif"),
+                                  QStringLiteral("SALE.GIF")});
+        click(files->cmdOptions[0]);
+        QVERIFY(files->Dir1->setPath(path(QStringLiteral("web/été"))));
+        QCoreApplication::processEvents();
+        files->cmbTypes->setCurrentIndex(1);   // JPG Files
+        selectRows(files->File1, {QStringLiteral("Café.jpg")});
+        click(files->cmdOptions[0]);
+        click(files->cmdOptions[1]);
+        QCOMPARE(P().gFrameCount, 5);
+
+        click(w->quatool[5]);
+        const QString page = path(QStringLiteral("web/index.htm"));
+        QVERIFY(writeFile(page, ("<HTML><BODY>\r\n" + G().gAppletHtml + "</BODY></HTML>\r\n").toUtf8()));
+        s.messages->calls.clear();
+        s.dialogs->choose(page);
+        click(w->cmdCheckIt);
+        QCOMPARE(messages(), QStringList{QStringLiteral("There were no errors found.")});
+
+        QStringList missing;
+        for (int n = 1; n <= P().gFrameCount; ++n) {
+            QVERIFY(QFile::remove(P().frame(n).ImageFile));
+            missing << QStringLiteral("The file ") + P().frame(n).ImageFile +
+                           QStringLiteral(" was referred to in the HTML file, but could not be found in that location your system.");
+        }
+        QCOMPARE(missing.size(), names.size());
+        s.messages->calls.clear();
+        s.dialogs->choose(page);
+        click(w->cmdCheckIt);
+        QCOMPARE(messages(), missing);
     }
 
     // A thumbnail dropped on the guillotine loses its frame; the converter makes a GIF of a JPEG
