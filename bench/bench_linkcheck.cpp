@@ -3,6 +3,7 @@
 // 1,000,000 commas. The whole check runs as the button runs it: the page chosen in the dialog,
 // read, scanned and every reference tested on disk.
 // Run: bench_linkcheck [rounds]
+//      bench_linkcheck PAGE   checks that one page once (for the peak memory: /usr/bin/time -v).
 #include "foundation/commondialog.h"
 #include "foundation/services.h"
 #include "output/linkchecker.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -79,6 +81,17 @@ int main(int argc, char* argv[])
     services().messages.reset(messages);
     services().dialogs.reset(dialogs);
     services().cursor.reset(new QuietCursor);
+
+    if (argc > 1 && QFileInfo(QString::fromLocal8Bit(argv[1])).isFile()) {
+        dialogs->page = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+        CommonDialog dialog;
+        QElapsedTimer timer;
+        timer.start();
+        const int problems = RunLinkCheck(dialog, QString());
+        out << dialogs->page << ": check " << timer.elapsed() << " ms, " << problems << " problems, "
+            << messages->shown << " messages\n";
+        return 0;
+    }
 
     QTemporaryDir dir;
     QDir().mkpath(dir.path() + "/pics");
