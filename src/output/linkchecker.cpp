@@ -14,8 +14,8 @@
 #include <QStringDecoder>
 
 #include <cctype>
-#include <iterator>
 #include <cerrno>
+#include <iterator>
 #include <optional>
 
 QStringList gLinkList;

@@ -407,6 +407,11 @@ private slots:
             << QStringList{"zel.class", "café.gif"}
             << "<p>\xFF</p>\r\n" + element + "<param name=\"no1\" value=\"café.gif, 0, 0\">\r\n</APPLET>\r\n"
             << QStringList{kNoErrors};
+        // The page is read a megabyte at a time: a character cut between two reads is still one.
+        QByteArray head = "<!--" + QByteArray(1 << 20, 'x') + "-->\r\n" + element + "<param name=\"no1\" value=\"caf";
+        head.remove(4, head.size() - ((1 << 20) - 1));
+        QTest::newRow("character cut between two reads")
+            << QStringList{"zel.class", "café.gif"} << head + "é.gif, 0, 0\">\r\n</APPLET>\r\n" << QStringList{kNoErrors};
         QTest::newRow("UTF-8 page cut inside a character")
             << QStringList{"zel.class", "café.gif"}
             << element + "<param name=\"no1\" value=\"café.gif, 0, 0\">\r\n</APPLET>\r\n<p>\xC3"
