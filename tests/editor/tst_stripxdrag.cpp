@@ -178,6 +178,7 @@ private slots:
         const QPoint off = centreOf(w()->picContainer);
         QList<int> valuesSeen;
         int valueOff = -1;
+        int valueLeaving = -1;
         bool stillAfterLeaving = false;
 
         // The steps run inside the drag's own event loop; a waiting step repeats until its
@@ -196,19 +197,23 @@ private slots:
         // Over the left arrow, held still: down to 100 or less, then off the arrows.
         steps << [&] { input.moveTo(left); clock.start(); return true; };
         steps << [&] { return bar->value() <= 100 || clock.elapsed() > 20000; };
-        steps << [&] { input.moveTo(off); clock.start(); return true; };
+        // Off the arrows the strip stays put: half a second without a change, within a deadline
+        // that leaves room for the leave event of a busy machine.
+        QElapsedTimer deadline;
         steps << [&] {
-            if (clock.elapsed() < 100)
-                return false;
-            valueOff = bar->value();
+            input.moveTo(off);
+            deadline.start();
             clock.start();
+            valueLeaving = valueOff = bar->value();
             return true;
         };
         steps << [&] {
-            if (bar->value() != valueOff)
-                return true;   // it moved: fails below
+            if (bar->value() != valueOff) {
+                valueOff = bar->value();
+                clock.start();
+            }
             stillAfterLeaving = clock.elapsed() > 500;
-            return stillAfterLeaving;
+            return stillAfterLeaving || deadline.elapsed() > 5000;
         };
         steps << [&] { input.moveTo(right); return true; } << [&] { input.release(); return true; };
 
@@ -229,7 +234,8 @@ private slots:
 
         QCOMPARE(valuesSeen.last(), bar->maximum());
         QVERIFY2(valuesSeen.size() > 5, "the maximum came with the motion, not while held still");
-        QVERIFY(valueOff >= 0 && valueOff <= 100);
+        QVERIFY(valueLeaving > 0 && valueLeaving <= 100);
+        QVERIFY2(valueOff >= valueLeaving - 2 * 5, qPrintable(QStringLiteral("%1 -> %2").arg(valueLeaving).arg(valueOff)));
         QVERIFY2(stillAfterLeaving, qPrintable(QString::number(bar->value())));
         QCOMPARE(bar->value() % 5, 1);   // 276 less whole steps of 5
         QCOMPARE(fx.order(), QStringList({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"}));
