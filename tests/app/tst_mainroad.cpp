@@ -1086,8 +1086,10 @@ private slots:
         if (action == 1)
             QCOMPARE(s.processes->calls.size(), 1);   // the page went to the browser
         if (action == 2) {
-            QCOMPARE(w->txtBackImage->text(), fifo);
-            QCOMPARE(w->txtWidth->text(), QString());   // no size from a FIFO
+            // No picture: refused, without a size.
+            QCOMPARE(messages(), QStringList{fifo + QStringLiteral(" is not a picture, so it cannot be the background image.")});
+            QCOMPARE(w->txtBackImage->text(), QString());
+            QCOMPARE(w->txtWidth->text(), QString());
         }
     }
 
