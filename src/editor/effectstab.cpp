@@ -48,7 +48,8 @@ void showFrameByProgram(int frame)
 
 // The speed, delay and repeat boxes: a leading blank or a text that is not a number gets its
 // message and the box is emptied (which comes back here and stores the empty text). While the user
-// types into the box, a number on its way ("-", "1E", "1,") is accepted and stored too.
+// types into the box, a number on its way ("-", "1E", "1,") is accepted and stored too; left so,
+// it gets the message then.
 void numberBoxChange(frmMain& w, QLineEdit* box, const QString& message, QString FrameInfo::*field)
 {
     if (P().gFrameCount == 0)
@@ -59,7 +60,7 @@ void numberBoxChange(frmMain& w, QLineEdit* box, const QString& message, QString
         box->clear();
         return;
     }
-    if (text.isEmpty() || IsNumeric(text) || (box->hasFocus() && CanBecomeNumber(text))) {
+    if (text.isEmpty() || IsNumeric(text) || (IsTypingNumber(box) && CanBecomeNumber(text))) {
         P().gProjectDirty = true;
         storeByPropagation(&w, [&](FrameInfo& f) { f.*field = text; });
         return;
@@ -296,9 +297,15 @@ void txtCurrentImage_Change(frmMain& w)
         box->setText(QStringLiteral("1"));
     }
 
-    const std::optional<qint16> frame = ToInt16(box->text());
-    if (!frame)
+    // Any frame the project has, however many there are.
+    const std::optional<qint32> frame = ToInt32(box->text());
+    if (!frame || (p.gFrameCount > 0 && !p.hasFrame(*frame))) {
+        // The box names no frame: it goes back to the shown one.
+        MsgBox(QStringLiteral("The last image number is ") + QString::number(p.gFrameCount),
+               Mb::OkOnly + Mb::Exclamation);
+        box->setText(QString::number(p.gCurrentFrame));
         return;
+    }
     p.gCurrentFrame = *frame;
 
     if (userEdit)
@@ -310,6 +317,7 @@ void txtCurrentImage_Change(frmMain& w)
 
 void imgBack_Click(frmMain& w)
 {
+    w.leaveNumberFields();
     commitFrameUrl(w);
     ProjectState& p = P();
     if (p.gCurrentFrame <= 1)
@@ -320,6 +328,7 @@ void imgBack_Click(frmMain& w)
 
 void imgForward_Click(frmMain& w)
 {
+    w.leaveNumberFields();
     commitFrameUrl(w);
     ProjectState& p = P();
     // Without frames the showing empties the path and the link.

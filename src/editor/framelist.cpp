@@ -204,9 +204,7 @@ void AddFrameFile(const QString& path)
     AnimationInfo& animation = P().animation();
     const int n = int(std::max<qsizetype>(animation.Frames.size(), 1));   // upper bound + 1
 
-    // The type is the file name's last extension; folder names never decide it.
-    const QString type = GetExtension(path).toLower();
-    if (type != QLatin1String("gif") && type != QLatin1String("jpg"))
+    if (!IsFrameFileType(path))
         return;
 
     frmMain* window = gMainForm();
@@ -225,6 +223,13 @@ void AddFrameFile(const QString& path)
 
     if (window)
         window->tabMain_Click(window->tabMain->currentIndex());
+}
+
+bool IsFrameFileType(const QString& path)
+{
+    // The type is the file name's last extension; folder names never decide it.
+    const QString type = GetExtension(path).toLower();
+    return type == QLatin1String("gif") || type == QLatin1String("jpg");
 }
 
 void AddFrameThumbnail(int frame)

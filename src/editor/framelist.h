@@ -23,6 +23,8 @@ void installFrameList(frmMain& window);
 // case) and the path holds no line break; otherwise nothing is added. Writes "Adding File " and
 // the path to the file manager's status line for every existing file it looks at.
 void AddFrameFile(const QString& path);
+// Whether a file's type is one a frame can have: its name ends in ".gif" or ".jpg" (any case).
+bool IsFrameFileType(const QString& path);
 
 // Creates the thumbnail of frame gFrameCount + 1, showing the picture of record `frame`, and
 // widens the strip when it needs room. Callers pass gFrameCount + 1.

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -27,6 +28,9 @@ namespace {
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kScrollUnit = 10.0;   // twips per unit of HScroll1
 constexpr int kArrowStep = 5;          // units per drag-over event on an arrow image
+// While a dragged thumbnail rests over an arrow image the toolkit sends no drag-over events (only
+// motion makes them); the strip goes on scrolling, one step each time this much goes by without one.
+constexpr int kArrowRepeatMs = 50;
 
 const QString kProductName = QStringLiteral("Kinetra");
 const QString kReadyText = QStringLiteral("Ready to add files.");
@@ -56,6 +60,15 @@ public:
     {
         setObjectName(QStringLiteral("stripController"));
         window->addControlWatcher(this);
+        m_arrowRepeat.setObjectName(QStringLiteral("arrowRepeat"));
+        m_arrowRepeat.setInterval(kArrowRepeatMs);
+        connect(&m_arrowRepeat, &QTimer::timeout, this, [this] {
+            // Only while one of our thumbnails is being dragged.
+            if (m_dragSource && m_arrowStep != 0)
+                scrollStripByDrag(m_window, m_arrowStep);
+            else
+                stopArrowRepeat();
+        });
     }
 
     static StripController* of(frmMain* window)
@@ -143,32 +156,39 @@ private:
 
     // Every drag-over event of a thumbnail scrolls, leaving included; the images take no drop.
     // (The enter is accepted for a thumbnail, or the toolkit sends the image no drag-over events;
-    // each of those is refused, so a drop never comes.)
+    // each of those is refused, so a drop never comes.) While the thumbnail rests there, the
+    // repeat goes on scrolling as the drag-over events of a resting pointer would.
     bool arrowEvent(QEvent* event, int step)
     {
         switch (event->type()) {
         case QEvent::DragEnter: {
             auto* e = static_cast<QDragEnterEvent*>(event);
             m_thumbnailOverArrow = draggedThumbnail(m_window, e->mimeData()) > 0;
-            if (m_thumbnailOverArrow)
+            if (m_thumbnailOverArrow) {
                 e->acceptProposedAction();
-            else
+                startArrowRepeat(step);
+            } else {
                 e->ignore();
+            }
             return true;
         }
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
-            if (draggedThumbnail(m_window, e->mimeData()) > 0)
+            if (draggedThumbnail(m_window, e->mimeData()) > 0) {
                 scrollStripByDrag(m_window, step);
+                startArrowRepeat(step);   // the next repeat a whole interval after this event
+            }
             e->ignore();
             return true;
         }
         case QEvent::DragLeave:
+            stopArrowRepeat();
             if (m_thumbnailOverArrow)
                 scrollStripByDrag(m_window, step);
             m_thumbnailOverArrow = false;
             return true;
         case QEvent::Drop:
+            stopArrowRepeat();
             event->ignore();
             return true;
         default:
@@ -243,6 +263,7 @@ private:
         m_unloadedWhileDragged = false;
         drag->exec(Qt::MoveAction, Qt::MoveAction);
         m_dragSource = nullptr;
+        stopArrowRepeat();
         if (drag)
             drag->deleteLater();
         // Unloaded by a drop while its own drag ran: it goes once this event is over.
@@ -251,7 +272,20 @@ private:
         m_unloadedWhileDragged = false;
     }
 
+    void startArrowRepeat(int step)
+    {
+        m_arrowStep = step;
+        m_arrowRepeat.start();
+    }
+    void stopArrowRepeat()
+    {
+        m_arrowRepeat.stop();
+        m_arrowStep = 0;
+    }
+
     frmMain* m_window;
+    QTimer m_arrowRepeat;
+    int m_arrowStep = 0;
     int m_pressedIndex = 0;
     QPoint m_pressPos;
     QPointer<QWidget> m_dragSource;

@@ -1,5 +1,6 @@
 #include "frmfiles.h"
 
+#include "editor/framelist.h"
 #include "foundation/button3d.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
@@ -309,11 +310,20 @@ void frmFiles::addSelectedFiles()
     // Taken before the first add: adding lets pending events run, which may change the lists.
     const QString folder = Dir1->path();
     const QStringList names = File1->selectedFileNames();
+    QStringList otherTypes;
     for (const QString& name : names) {
+        if (!IsFrameFileType(name))
+            otherTypes << name;
         callHook(hooks().AddFrameFile, JoinPath(folder, name));
         callHook(hooks().afterFileManagerAdd);
     }
     setFileManagerStatus(QStringLiteral("Ready to add files."));
+    // Pictures of a type the applet does not take are left out, and the user is told which.
+    if (!otherTypes.isEmpty())
+        MsgBox(QStringLiteral("These files were not added, because a frame must be a GIF or JPEG picture whose "
+                              "name ends in .gif or .jpg:\n\n") +
+                   otherTypes.join(QLatin1Char('\n')),
+               Mb::OkOnly + Mb::Exclamation);
 }
 
 bool frmFiles::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,8 @@
 #include "numbers.h"
 
+#include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 
 #include <cmath>
 
@@ -52,6 +54,38 @@ std::optional<qint16> ToInt16(const QString& text)
     if (r < -32768 || r > 32767)
         return std::nullopt;
     return qint16(r);
+}
+
+std::optional<qint32> ToInt32(const QString& text)
+{
+    const auto v = ParseNumber(text);
+    if (!v)
+        return std::nullopt;
+    const double r = roundHalfEven(*v);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return qint32(r);
+}
+
+namespace {
+// The box being left: its text counts as finished.
+QPointer<const QLineEdit> g_leaving;
+} // namespace
+
+bool IsTypingNumber(const QLineEdit* box)
+{
+    return box && box->hasFocus() && box != g_leaving;
+}
+
+void LeaveNumberBox(QLineEdit* box)
+{
+    if (!box || !CanBecomeNumber(box->text()))
+        return;
+    const QPointer<const QLineEdit> before = g_leaving;
+    g_leaving = box;
+    // The box's change handling, as for any change of its text.
+    Q_EMIT box->textChanged(box->text());
+    g_leaving = before;
 }
 
 double Val(const QString& text)

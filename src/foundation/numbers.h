@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class QLineEdit;
+
 // A text "reads as a number": optional sign, digits with the locale's decimal and grouping
 // separators, an optional exponent, trailing blanks allowed; no "inf", "nan" or hex.
 std::optional<double> ParseNumber(const QString& text);
@@ -13,6 +15,16 @@ bool IsNumeric(const QString& text);
 bool CanBecomeNumber(const QString& text);
 // Conversion to a 16-bit integer: halves round to even; out of range or not a number gives nothing.
 std::optional<qint16> ToInt16(const QString& text);
+// The same for a 32-bit integer.
+std::optional<qint32> ToInt32(const QString& text);
+
+// A number box takes a number on its way (CanBecomeNumber) only while the user is typing into it:
+// the box has the focus and is not being left.
+bool IsTypingNumber(const QLineEdit* box);
+// The user leaves a number box (the focus goes elsewhere, or a command or an arrow uses the
+// values): a text still on its way is checked once more as a finished text, so the box's change
+// handling gives the field's message. Nothing happens for any other text.
+void LeaveNumberBox(QLineEdit* box);
 // The leading number of a text as far as it reads (blanks inside ignored), 0 when it does not begin
 // with one. Meant for stored values: the decimal point is "." whatever the locale.
 double Val(const QString& text);

@@ -68,6 +68,10 @@ public:
     void txtBackImage_Change();
     void imgColourChoice_Click();
     void imgBackImage_Click();
+    // The width, height and repeat, and the speed, delay and repeat of the Effects tab.
+    QList<QLineEdit*> numberFields() const;
+    // Every number field is left: a number still on its way gets its field's message.
+    void leaveNumberFields();
 
     // ---- Routines of the Effects tab, run through the editor's installed hooks.
     void ClearFields();

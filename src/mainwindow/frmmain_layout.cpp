@@ -157,45 +157,45 @@ void frmMain::buildEffectsTab()
     QWidget* page = tabEffects;
 
     // The frame's path, its picture, and the navigation row under it.
-    txtFrame = textBox(page, QStringLiteral("txtFrame"), 6, 4, 154);
+    txtFrame = textBox(page, QStringLiteral("txtFrame"), 6, 4, 178);
     txtFrame->setReadOnly(true);
     {
         QPalette pal = txtFrame->palette();
         pal.setColor(QPalette::Base, kLightGrey);
         txtFrame->setPalette(pal);
     }
-    Picture3 = place(new QFrame(page), QStringLiteral("Picture3"), 6, 27, 154, 108);
+    Picture3 = place(new QFrame(page), QStringLiteral("Picture3"), 6, 27, 178, 108);
     Picture3->setFrameShape(QFrame::Panel);
     Picture3->setFrameShadow(QFrame::Sunken);
-    ledAssociations = place(new ImagingView(Picture3), QStringLiteral("ledAssociations"), 2, 2, 150, 104);
+    ledAssociations = place(new ImagingView(Picture3), QStringLiteral("ledAssociations"), 2, 2, 174, 104);
 
     imgBack = image(page, QStringLiteral("imgBack"), 6, 139, 20, 20);
     imgBack->setFrameShape(QFrame::Box);
     imgBack->setPixmap(standardPicture(QStyle::SP_ArrowLeft, 16));
-    Image1 = place(new QFrame(page), QStringLiteral("Image1"), 29, 138, 110, 22);
+    Image1 = place(new QFrame(page), QStringLiteral("Image1"), 29, 138, 134, 22);
     Image1->setFrameShape(QFrame::Box);
-    // Packed to the left so that the count keeps room for five digits.
+    // Room for six digits in the number and in the count: a project holds up to 131072 frames.
     Label10 = label(Image1, QStringLiteral("Label10"), QStringLiteral("Image"), 2, 3, 31, 16);
-    txtCurrentImage = textBox(Image1, QStringLiteral("txtCurrentImage"), 34, 1, 30, 20);
+    txtCurrentImage = textBox(Image1, QStringLiteral("txtCurrentImage"), 34, 1, 46, 20);
     txtCurrentImage->setAlignment(Qt::AlignCenter);
-    Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 66, 3, 9, 16);
-    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 77, 3, 32, 16);
-    imgForward = image(page, QStringLiteral("imgForward"), 140, 139, 20, 20);
+    Label11 = label(Image1, QStringLiteral("Label11"), QStringLiteral("of"), 82, 3, 9, 16);
+    lblEndImage = label(Image1, QStringLiteral("lblEndImage"), QString(), 93, 3, 39, 16);
+    imgForward = image(page, QStringLiteral("imgForward"), 164, 139, 20, 20);
     imgForward->setFrameShape(QFrame::Box);
     imgForward->setPixmap(standardPicture(QStyle::SP_ArrowRight, 16));
 
     // The effect preview and the effect list.
-    Label1 = label(page, QStringLiteral("Label1"), QStringLiteral("Image Effect"), 168, 4, 160, 16);
-    imgEffect = image(page, QStringLiteral("imgEffect"), 172, 22, tw(2235), tw(1620));
+    Label1 = label(page, QStringLiteral("Label1"), QStringLiteral("Image Effect"), 192, 4, 160, 16);
+    imgEffect = image(page, QStringLiteral("imgEffect"), 196, 22, tw(2235), tw(1620));
     imgEffect->setFrameShape(QFrame::Panel);
     imgEffect->setFrameShadow(QFrame::Sunken);
     // Wide enough for the longest caption, "Rotate Horizontally & Shrink", up to the grid.
-    cmbeffect = comboBox(page, QStringLiteral("cmbeffect"), false, 168, 136, 190);
+    cmbeffect = comboBox(page, QStringLiteral("cmbeffect"), false, 192, 136, 190);
 
     // The start-position grid: 21 cells of a 5 by 5 grid without its corners, numbered column by
     // column from the left, around the dark blue square of the applet's area.
-    Label7 = label(page, QStringLiteral("Label7"), QStringLiteral("Start Position"), 364, 4, 110, 16);
-    Picture2 = place(new QFrame(page), QStringLiteral("Picture2"), 364, 22, 108, 108);
+    Label7 = label(page, QStringLiteral("Label7"), QStringLiteral("Start Position"), 388, 4, 110, 16);
+    Picture2 = place(new QFrame(page), QStringLiteral("Picture2"), 388, 22, 108, 108);
     Picture2->setFrameShape(QFrame::Panel);
     Picture2->setFrameShadow(QFrame::Sunken);
     Picture2->setAutoFillBackground(true);

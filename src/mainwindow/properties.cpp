@@ -3,11 +3,13 @@
 #include "frmmain.h"
 
 #include "foundation/numbers.h"
+#include "foundation/paths.h"
 #include "foundation/services.h"
 #include "project/model.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QImageReader>
 
 namespace {
@@ -19,6 +21,29 @@ QString colourComponent(int value)
 {
     return value == 0 ? QStringLiteral("00") : QString::number(value);
 }
+
+// Leaves a number box of the window when the focus moves to another control (not when the window
+// loses activation, as it does for a message box).
+class NumberBoxLeaving : public QObject {
+public:
+    explicit NumberBoxLeaving(frmMain* window)
+        : QObject(window)
+    {
+        window->addControlWatcher(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut || !qobject_cast<frmMain*>(parent()))
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            LeaveNumberBox(box);
+        return false;
+    }
+};
 
 // Whether a text holds anything other than blanks.
 bool holdsMoreThanBlanks(const QString& text)
@@ -42,18 +67,34 @@ void frmMain::connectPropertiesTab()
     connect(txtBackImage, &QLineEdit::textChanged, this, [this] { txtBackImage_Change(); });
     connect(imgColourChoice, &ImageControl::clicked, this, [this] { imgColourChoice_Click(); });
     connect(imgBackImage, &ImageControl::clicked, this, [this] { imgBackImage_Click(); });
+
+    auto* leaving = new NumberBoxLeaving(this);
+    for (QLineEdit* box : numberFields())
+        box->installEventFilter(leaving);
+}
+
+QList<QLineEdit*> frmMain::numberFields() const
+{
+    return {txtWidth, txtHeight, txtRepeat, txtSpeed, txtDelay, txtRotate};
+}
+
+void frmMain::leaveNumberFields()
+{
+    for (QLineEdit* box : numberFields())
+        LeaveNumberBox(box);
 }
 
 // The check of the width, height and repeat: a leading blank and a text that is not a number are
 // answered with a message and the box is emptied; the emptied box comes back here and is accepted.
-// While the user types into the box, a number on its way ("-", "1E", "1,") is accepted too.
+// While the user types into the box, a number on its way ("-", "1E", "1,") is accepted too; left
+// so, it gets the message then.
 void frmMain::checkPropertyNumber(QLineEdit* box, const QString& message)
 {
     const QString text = box->text();
     QString refusal;
     if (text.startsWith(QLatin1Char(' ')))
         refusal = QStringLiteral("No Leading Spaces are Allowed");
-    else if (text.isEmpty() || IsNumeric(text) || (box->hasFocus() && CanBecomeNumber(text))) {
+    else if (text.isEmpty() || IsNumeric(text) || (IsTypingNumber(box) && CanBecomeNumber(text))) {
         P().gProjectDirty = true;
         return;
     } else
@@ -127,24 +168,39 @@ void frmMain::imgBackImage_Click()
     cmDlg.FilterIndex = 0;
     cmDlg.Flags = 34820;
     cmDlg.CancelError = true;
+    // The dialog keeps the name it held last, unless that names no picture (the project file
+    // after a Save, say), which it would offer as the background.
+    const QString type = GetExtension(cmDlg.FileName).toLower();
+    if (type != QLatin1String("gif") && type != QLatin1String("jpg"))
+        cmDlg.FileName.clear();
     if (!cmDlg.ShowOpen())
         return;
 
     QCoreApplication::processEvents();
     const QString path = cmDlg.FileName;
+
+    // A background image is a picture: a file that cannot be read as one (or no regular file: a
+    // FIFO would block the open for good) is refused and the field keeps what it had.
+    QSize size;
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        size = QFileInfo(path).isFile() && reader.canRead() ? reader.size() : QSize();
+        if (!size.isValid()) {
+            MsgBox(path + QStringLiteral(" is not a picture, so it cannot be the background image."),
+                   Mb::OkOnly + Mb::Exclamation);
+            return;
+        }
+    }
+
     txtBackImage->setText(path);   // marks the project modified and enables the tiled list
     if (path.isEmpty())
         return;
 
-    // The size from the picture's header. A file that cannot be read as a picture, or is no
-    // regular file (a FIFO would block the open for good), leaves both fields as they are.
-    const QSize size = QFileInfo(path).isFile() ? QImageReader(path).size() : QSize();
-    if (size.isValid()) {
-        if (txtWidth->text().isEmpty())
-            txtWidth->setText(QString::number(size.width()));
-        if (txtHeight->text().isEmpty())
-            txtHeight->setText(QString::number(size.height()));
-    }
+    // An empty width or height takes the picture's.
+    if (txtWidth->text().isEmpty())
+        txtWidth->setText(QString::number(size.width()));
+    if (txtHeight->text().isEmpty())
+        txtHeight->setText(QString::number(size.height()));
 
     // The frame view is left empty; the current frame comes back with the next showing of the
     // Effects tab.

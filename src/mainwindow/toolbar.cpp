@@ -150,6 +150,9 @@ void quatool_Click(frmMain* w, int index)
 {
     if (!w)
         return;
+    // A command uses the fields as they stand: a number left unfinished gets its message first,
+    // also when the command came by its access key and the focus stayed in the box.
+    w->leaveNumberFields();
     BusyPointer busy;
     w->cmDlg.FileName.clear();
     switch (index) {

@@ -147,8 +147,13 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
     qint16 appletWidth = 0;
     qint16 appletHeight = 0;
     if (frameCount > 0) {
-        const auto w = ToInt16(width);
-        const auto h = ToInt16(height);
+        // A size is never negative.
+        auto size = [](const QString& text) {
+            const auto v = ToInt16(text);
+            return v && *v >= 0 ? v : std::nullopt;
+        };
+        const auto w = size(width);
+        const auto h = size(height);
         if (!w || !h) {
             const QString fields = !w && !h ? QStringLiteral("The Width and the Height must be numbers")
                                    : !w     ? QStringLiteral("The Width must be a number")

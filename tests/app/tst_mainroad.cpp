@@ -22,6 +22,7 @@
 #include "project/effecttable.h"
 #include "project/hooks.h"
 #include "project/model.h"
+#include "project/projectfile.h"
 #include "upload/frmupload.h"
 #include "upload/uploadsession_ftp.h"
 
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -149,6 +151,24 @@ QStringList clippedTexts(QWidget* window)
                            .arg(widget->height());
     }
     return clipped;
+}
+
+// Whether a line edit shows its whole text: the text's width within the box's inner width.
+bool showsWholeText(const QLineEdit* box)
+{
+    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins margins = box->textMargins();
+    const int room = box->width() - 2 * frame - margins.left() - margins.right() - 2 * 2;   // 2: the box's own margin
+    return box->fontMetrics().horizontalAdvance(box->text()) <= room;
+}
+
+// Types a text key by key into a box that has the focus.
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, text);
 }
 
 } // namespace
@@ -684,12 +704,15 @@ private slots:
 
         projectWithFrames();
         const FrameInfo first = P().frame(1);   // a copy: resizing the list may move its frames
-        for (int count : {1000, 32767}) {
+        for (int count : {1000, 32767, 131072}) {
             P().animation().Frames.resize(count + 1, first);
             P().gFrameCount = count;
             w->tabMain_Click(0);
             QCOMPARE(w->lblEndImage->text(), QString::number(count));
             QCOMPARE(clippedTexts(w), QStringList());
+            w->txtCurrentImage->setText(QString::number(count));
+            QCOMPARE(P().gCurrentFrame, count);
+            QVERIFY2(showsWholeText(w->txtCurrentImage), qPrintable(w->txtCurrentImage->text()));
         }
 
         // The converter's add goes through the same routine while the file manager is closed.
@@ -704,6 +727,249 @@ private slots:
         QCOMPARE(files->Drive1->toolTip(), files->Drive1->drive());
         for (int i = 0; i < files->Drive1->count(); ++i)
             QCOMPARE(files->Drive1->itemData(i, Qt::ToolTipRole).toString(), files->Drive1->itemText(i));
+    }
+
+    // A number on its way ("-", "1E", "1,") typed into a field and left there gets the field's
+    // message when the user leaves the field, and the field is emptied: by Tab, by an arrow, or by
+    // a command that uses the values.
+    void unfinishedNumberLeft_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("message");
+        const QString speed = QStringLiteral("The speed should be a number, usually between 1 and 20.");
+        const QString delay = QStringLiteral("The delay should be a number, with 1000 representing a second.");
+        const QString rotate = QStringLiteral("The repeat should be a number. ");
+        const QString width = QStringLiteral("The Width should be a number in pixels");
+        const QString height = QStringLiteral("The Height should be a number in pixels");
+        const QString repeat = QStringLiteral("The Repeat should be a number, representing how many times the "
+                                              "sequence will repeat itself before stopping.");
+        QTest::newRow("speed 1E, Tab") << "txtSpeed" << "1E" << "tab" << speed;
+        QTest::newRow("delay -, arrow") << "txtDelay" << "-" << "arrow" << delay;
+        QTest::newRow("repeat 1, Output") << "txtRotate" << "1," << "output" << rotate;
+        QTest::newRow("speed -, Save") << "txtSpeed" << "-" << "save" << speed;
+        QTest::newRow("delay 1E, Preview") << "txtDelay" << "1E" << "preview" << delay;
+        QTest::newRow("width -, Preview") << "txtWidth" << "-" << "preview" << width;
+        QTest::newRow("height 1E, Output") << "txtHeight" << "1E" << "output" << height;
+        QTest::newRow("sequence repeat 1, Tab") << "txtRepeat" << "1," << "tab" << repeat;
+        QTest::newRow("width 1E, Save") << "txtWidth" << "1E" << "save" << width;
+    }
+    void unfinishedNumberLeft()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, leave);
+        QFETCH(QString, message);
+        projectWithFrames();
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+        QLineEdit* box = w->findChild<QLineEdit*>(field);
+        QVERIFY(box);
+        const bool effects = box->window() == w && w->tabEffects->isAncestorOf(box);
+        w->tabMain->setCurrentIndex(effects ? 0 : 2);
+        if (field == QLatin1String("txtRotate"))
+            w->cmbeffect->setCurrentIndex(9);   // a rotate effect: the repeat box is enabled
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        s.messages->calls.clear();
+
+        typeInto(box, text);
+        QCOMPARE(messages(), QStringList());   // on its way while typing
+        QCOMPARE(box->text(), text);
+
+        if (leave == QLatin1String("tab"))
+            QTest::keyClick(box, Qt::Key_Tab);
+        else if (leave == QLatin1String("arrow"))
+            click(w->imgForward);
+        else if (leave == QLatin1String("output"))
+            click(w->quatool[5]);
+        else if (leave == QLatin1String("preview"))
+            click(w->quatool[0]);
+        else if (leave == QLatin1String("save")) {
+            s.dialogs->choose(path(QStringLiteral("show.zel")));
+            click(w->quatool[3]);
+        }
+        QVERIFY(!messages().isEmpty());
+        QCOMPARE(messages().first(), message);
+        QCOMPARE(messages().count(message), 1);
+        QCOMPARE(s.messages->calls.first().title, QStringLiteral("Warning"));
+        // Emptied; an empty width or height then takes the largest picture's from the command.
+        const bool sizeWrittenBack = (field == QLatin1String("txtWidth") || field == QLatin1String("txtHeight")) &&
+                                     (leave == QLatin1String("output") || leave == QLatin1String("preview"));
+        QCOMPARE(box->text(), !sizeWrittenBack                       ? QString()
+                              : field == QLatin1String("txtWidth") ? QStringLiteral("60")
+                                                                   : QStringLiteral("50"));
+
+        // What the program keeps and writes is the emptied field.
+        const FrameInfo& first = P().frame(1);
+        const QString kept = field == QLatin1String("txtSpeed")   ? first.Speed
+                             : field == QLatin1String("txtDelay")  ? first.Delay
+                             : field == QLatin1String("txtRotate") ? first.RotateCount
+                                                                    : QString();
+        QCOMPARE(kept, QString());
+        if (leave == QLatin1String("output"))
+            QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("</APPLET>"), Qt::CaseInsensitive));
+        if (leave == QLatin1String("save")) {
+            const QString saved = QString::fromUtf8(readFile(path(QStringLiteral("show.zel"))));
+            QVERIFY(!saved.contains(QStringLiteral(" :      ") + text + QStringLiteral("\r\n")));
+            QVERIFY(!saved.contains(QStringLiteral(" :       ") + text + QStringLiteral("\r\n")));
+        }
+    }
+
+    // Output refuses a width or height below 0, as its message says.
+    void outputRefusesNegativeSizes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString tail = QStringLiteral(" of pixels from 0 to 32767 to build the applet.");
+        QTest::newRow("height -5") << "txtHeight" << "-5" << QStringLiteral("The Height must be a number") + tail;
+        QTest::newRow("height -1") << "txtHeight" << "-1" << QStringLiteral("The Height must be a number") + tail;
+        QTest::newRow("width -100") << "txtWidth" << "-100" << QStringLiteral("The Width must be a number") + tail;
+    }
+    void outputRefusesNegativeSizes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        projectWithFrames();
+        w->tabMain->setCurrentIndex(2);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        QLineEdit* box = w->findChild<QLineEdit*>(field);
+        typeInto(box, text);
+        s.messages->calls.clear();
+        click(w->quatool[5]);
+        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        QCOMPARE(box->text(), text);   // a number: the field keeps it
+
+        // 0 builds.
+        box->setText(QStringLiteral("0"));
+        s.messages->calls.clear();
+        click(w->quatool[5]);
+        QCOMPARE(messages(), QStringList{QString::fromLatin1(kOutputDoneText)});
+    }
+
+    // Pictures of a type no frame can have are left out of Add by name, with the reason; the
+    // others are added.
+    void addTellsWhichFilesAreLeftOut()
+    {
+        newProject(QStringLiteral("show.zel"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(pic(QStringLiteral("d.jpeg")), "JPEG"));
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(pic(QStringLiteral("e.png")), "PNG"));
+        click(w->quatool[4]);
+        frmFiles* files = fileManagerWindow();
+        QVERIFY(files && files->isVisible());
+        QVERIFY(files->Dir1->setPath(path(QStringLiteral("pics"))));
+        QLineEdit* types = files->cmbTypes->lineEdit();
+        types->selectAll();
+        QTest::keyClicks(types, QStringLiteral("*.*"));
+        QTest::keyClick(types, Qt::Key_Return);
+        selectRows(files->File1, {QStringLiteral("a.gif"), QStringLiteral("d.jpeg"), QStringLiteral("e.png")});
+        s.messages->calls.clear();
+        click(files->cmdOptions[0]);
+
+        QCOMPARE(P().gFrameCount, 1);
+        QCOMPARE(P().frame(1).ImageFile, pic(QStringLiteral("a.gif")));
+        QCOMPARE(s.messages->calls.size(), 1);
+        const MessageCall& told = s.messages->calls[0];
+        QVERIFY2(told.text.contains(QStringLiteral("GIF or JPEG")) && told.text.contains(QStringLiteral(".gif or .jpg")),
+                 qPrintable(told.text));
+        QVERIFY(told.text.contains(QStringLiteral("d.jpeg")));
+        QVERIFY(told.text.contains(QStringLiteral("e.png")));
+        QVERIFY(!told.text.contains(QStringLiteral("a.gif")));
+        QCOMPARE(told.style, Mb::OkOnly + Mb::Exclamation);
+        QCOMPARE(files->lblFile->text(), QStringLiteral("Ready to add files."));
+    }
+
+    // After a Save the background-picture dialog does not offer the project file, and a file that
+    // is no picture is refused: the field keeps its picture.
+    void backgroundImageIsAPicture()
+    {
+        projectWithFrames();
+        s.dialogs->choose(path(QStringLiteral("show.zel")));
+        click(w->quatool[3]);
+        QVERIFY(!P().gProjectDirty);
+
+        w->tabMain->setCurrentIndex(2);
+        s.dialogs->choose(pic(QStringLiteral("back.jpg")));
+        click(w->imgBackImage);
+        const FileDialogRequest& offered = s.dialogs->fileCalls.last();
+        QVERIFY2(!offered.fileName.endsWith(QStringLiteral(".zel")), qPrintable(offered.fileName));
+        QCOMPARE(w->txtBackImage->text(), pic(QStringLiteral("back.jpg")));
+
+        // The project file (or anything else that is no picture) chosen all the same.
+        const QString width = w->txtWidth->text();
+        w->txtHeight->clear();
+        P().gProjectDirty = false;
+        s.messages->calls.clear();
+        s.dialogs->choose(path(QStringLiteral("show.zel")));
+        click(w->imgBackImage);
+        QCOMPARE(messages(), QStringList{path(QStringLiteral("show.zel")) +
+                                         QStringLiteral(" is not a picture, so it cannot be the background image.")});
+        QCOMPARE(w->txtBackImage->text(), pic(QStringLiteral("back.jpg")));
+        QCOMPARE(w->txtWidth->text(), width);
+        QCOMPARE(w->txtHeight->text(), QString());
+        QVERIFY(!P().gProjectDirty);
+    }
+
+    // A project of more frames than 16 bits count: the frame-number box, typed key by key, shows
+    // the very frame it names, whole, and refuses a number past the last with a message.
+    void frameBoxBeyondSixteenBits()
+    {
+        // Frame n has the speed n, so the Effects tab tells which frame it shows.
+        ProjectDocument doc;
+        doc.Width = QStringLiteral("60");
+        doc.Height = QStringLiteral("50");
+        const int count = 32770;
+        doc.Frames.reserve(count);
+        for (int n = 1; n <= count; ++n) {
+            FrameInfo f;
+            f.ImageFile = pic(n % 2 ? QStringLiteral("a.gif") : QStringLiteral("c.gif"));
+            f.StartPos = 19;
+            f.Speed = QString::number(n);
+            doc.Frames.append(f);
+        }
+        QString error;
+        QVERIFY2(SaveProjectFile(path(QStringLiteral("many.zel")), doc, &error), qPrintable(error));
+        doc.Frames.clear();
+
+        s.dialogs->choose(path(QStringLiteral("many.zel")));
+        click(w->quatool[2]);
+        QCOMPARE(P().gFrameCount, count);
+        w->tabMain->setCurrentIndex(0);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->lblEndImage->text(), QString::number(count));
+        QCOMPARE(clippedTexts(w), QStringList());
+        s.messages->calls.clear();
+
+        for (const QString& number : {QStringLiteral("32768"), QStringLiteral("12344"), QStringLiteral("32770")}) {
+            typeInto(w->txtCurrentImage, number);
+            QCOMPARE(w->txtCurrentImage->text(), number);
+            QCOMPARE(P().gCurrentFrame, number.toInt());
+            QCOMPARE(w->txtSpeed->text(), number);
+            QCOMPARE(w->txtFrame->text(), pic(number.toInt() % 2 ? QStringLiteral("a.gif") : QStringLiteral("c.gif")));
+            QVERIFY2(showsWholeText(w->txtCurrentImage), qPrintable(number));
+        }
+        QCOMPARE(messages(), QStringList());
+
+        // Past the last frame: the message, and the box and the tab back on the last frame.
+        typeInto(w->txtCurrentImage, QStringLiteral("40000"));
+        QCOMPARE(messages(), QStringList{QStringLiteral("The last image number is 32770")});
+        QCOMPARE(w->txtCurrentImage->text(), QStringLiteral("32770"));
+        QCOMPARE(P().gCurrentFrame, count);
+        QCOMPARE(w->txtSpeed->text(), QStringLiteral("32770"));
+
+        // An edit reaches the frame the box names.
+        typeInto(w->txtCurrentImage, QStringLiteral("32769"));
+        typeInto(w->txtDelay, QStringLiteral("7"));
+        QCOMPARE(P().frame(32769).Delay, QStringLiteral("7"));
+        QCOMPARE(P().frame(3276).Delay, QString());
     }
 
     // Every writer under a real write failure (a file-size limit): the old file stays byte for
@@ -879,8 +1145,10 @@ private slots:
         if (action == 1)
             QCOMPARE(s.processes->calls.size(), 1);   // the page went to the browser
         if (action == 2) {
-            QCOMPARE(w->txtBackImage->text(), fifo);
-            QCOMPARE(w->txtWidth->text(), QString());   // no size from a FIFO
+            // No picture: refused, without a size.
+            QCOMPARE(messages(), QStringList{fifo + QStringLiteral(" is not a picture, so it cannot be the background image.")});
+            QCOMPARE(w->txtBackImage->text(), QString());
+            QCOMPARE(w->txtWidth->text(), QString());
         }
     }
 

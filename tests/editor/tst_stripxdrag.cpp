@@ -3,7 +3,9 @@
 // a virtual X display (stripxdrag.sh); on any other platform it is skipped.
 #include "stripfixture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QTimer>
 #include <dlfcn.h>
 #include <functional>
@@ -160,6 +162,83 @@ private slots:
         QCOMPARE(w()->picFrameHolder->x(), qRound(-(w()->HScroll1->value() + 0.5) * 10 / 15.0));
         QCOMPARE(fx.order(), QStringList({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg", "F.jpg"}));
         QVERIFY(!P().gProjectDirty);
+    }
+
+    // A thumbnail held still over an arrow goes on scrolling the strip, a step at a time, up to
+    // the end; moved off the arrow it stops.
+    void thumbnailRestingOverTheArrow()
+    {
+        fx.addFrames({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"});
+        QTest::qWait(100);
+        QScrollBar* bar = w()->HScroll1;
+        QCOMPARE(bar->maximum(), 276);
+        const QPoint from = centreOf(fx.thumb("A.jpg"));
+        const QPoint right = centreOf(w()->imgRightScroll);
+        const QPoint left = centreOf(w()->imgLeftScroll);
+        const QPoint off = centreOf(w()->picContainer);
+        QList<int> valuesSeen;
+        int valueOff = -1;
+        int valueLeaving = -1;
+        bool stillAfterLeaving = false;
+
+        // The steps run inside the drag's own event loop; a waiting step repeats until its
+        // condition holds or its time is up.
+        QElapsedTimer clock;
+        QList<std::function<bool()>> steps;
+        steps << [&] { input.moveTo(from); return true; } << [&] { input.press(); return true; };
+        for (int i = 1; i <= 8; ++i)
+            steps << [&, i] { input.moveTo(from + (right - from) * i / 8); return true; };
+        // Held still: the value climbs to the maximum with no further motion.
+        steps << [&] { clock.start(); return true; };
+        steps << [&] {
+            valuesSeen << bar->value();
+            return bar->value() == bar->maximum() || clock.elapsed() > 20000;
+        };
+        // Over the left arrow, held still: down to 100 or less, then off the arrows.
+        steps << [&] { input.moveTo(left); clock.start(); return true; };
+        steps << [&] { return bar->value() <= 100 || clock.elapsed() > 20000; };
+        // Off the arrows the strip stays put: half a second without a change, within a deadline
+        // that leaves room for the leave event of a busy machine.
+        QElapsedTimer deadline;
+        steps << [&] {
+            input.moveTo(off);
+            deadline.start();
+            clock.start();
+            valueLeaving = valueOff = bar->value();
+            return true;
+        };
+        steps << [&] {
+            if (bar->value() != valueOff) {
+                valueOff = bar->value();
+                clock.start();
+            }
+            stillAfterLeaving = clock.elapsed() > 500;
+            return stillAfterLeaving || deadline.elapsed() > 5000;
+        };
+        steps << [&] { input.moveTo(right); return true; } << [&] { input.release(); return true; };
+
+        bool done = false;
+        int next = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (next >= steps.size()) {
+                timer.stop();
+                done = true;
+                return;
+            }
+            if (steps[next]())
+                ++next;
+        });
+        timer.start(40);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+
+        QCOMPARE(valuesSeen.last(), bar->maximum());
+        QVERIFY2(valuesSeen.size() > 5, "the maximum came with the motion, not while held still");
+        QVERIFY(valueLeaving > 0 && valueLeaving <= 100);
+        QVERIFY2(valueOff >= valueLeaving - 2 * 5, qPrintable(QStringLiteral("%1 -> %2").arg(valueLeaving).arg(valueOff)));
+        QVERIFY2(stillAfterLeaving, qPrintable(QString::number(bar->value())));
+        QCOMPARE(bar->value() % 5, 1);   // 276 less whole steps of 5
+        QCOMPARE(fx.order(), QStringList({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"}));
     }
 
     // A click is a drop on itself.

@@ -294,14 +294,16 @@ private slots:
         QCOMPARE(s.dialogs->fileCalls[0].fileName, QString("/earlier/choice.gif"));
     }
 
+    // A background image is a picture: a file that cannot be read as one is refused with a
+    // message, and the fields keep what they had.
     void backImageUnreadable()
     {
-        // Something measured before must not leak into the fields.
         const QString good = picture("good.png", 64, 48);
         s.dialogs->choose(good);
         clickImage(w->imgBackImage);
+        QCOMPARE(w->txtBackImage->text(), good);
         w->txtWidth->clear();
-        w->txtHeight->clear();
+        w->txtHeight->setText("10");
 
         const QString bad = JoinPath(testHome(), "broken.gif");
         {
@@ -309,19 +311,30 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("this is no picture");
         }
-        s.dialogs->choose(bad);
-        clickImage(w->imgBackImage);
-        QCOMPARE(w->txtBackImage->text(), bad);
-        QVERIFY(w->cmbTiled->isEnabled());
-        QCOMPARE(w->txtWidth->text(), QString());
-        QCOMPARE(w->txtHeight->text(), QString());
+        for (const QString& chosen : {bad, JoinPath(testHome(), "missing.gif"), testHome()}) {
+            s.messages->calls.clear();
+            P().gProjectDirty = false;
+            s.dialogs->choose(chosen);
+            clickImage(w->imgBackImage);
+            QCOMPARE(s.messages->calls.size(), 1);
+            QCOMPARE(s.messages->calls[0].text, chosen + " is not a picture, so it cannot be the background image.");
+            QCOMPARE(s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+            QCOMPARE(w->txtBackImage->text(), good);
+            QCOMPARE(w->txtWidth->text(), QString());
+            QCOMPARE(w->txtHeight->text(), QString("10"));
+            QVERIFY(!P().gProjectDirty);
+        }
+    }
 
-        // A file that does not exist either.
-        w->txtWidth->setText("10");
-        s.dialogs->choose(JoinPath(testHome(), "missing.gif"));
+    // A name left in the shared dialog that is no picture (the project file after a Save) is not
+    // offered.
+    void backImageOffersNoProjectFile()
+    {
+        w->cmDlg.FileName = "/work/show.zel";
+        s.dialogs->cancel();
         clickImage(w->imgBackImage);
-        QCOMPARE(w->txtWidth->text(), QString("10"));
-        QCOMPARE(w->txtHeight->text(), QString());
+        QCOMPARE(s.dialogs->fileCalls.size(), 1);
+        QCOMPARE(s.dialogs->fileCalls[0].fileName, QString());
     }
 
     void backImageCancelled()

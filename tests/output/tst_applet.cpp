@@ -268,6 +268,8 @@ private slots:
         QTest::addColumn<bool>("writeBack");
         QTest::newRow("past the range") << "40000" << 0 << false;
         QTest::newRow("just past") << "32767.5" << 0 << false;
+        QTest::newRow("negative") << "-1" << 0 << false;
+        QTest::newRow("far negative") << "-100" << 0 << false;
         QTest::newRow("not a number") << "wide" << 0 << false;
         QTest::newRow("empty, largest picture too wide") << "" << 40000 << true;
     }
@@ -285,7 +287,7 @@ private slots:
         QCOMPARE(out.newWidth.has_value(), writeBack); // a width written back stays written
         QCOMPARE(frames[1].StartX, qint16(7));
         // The edge of the range still builds.
-        QVERIFY(BuildAppletHtml(fields("32767", "-32768"), c, frames, 1).html);
+        QVERIFY(BuildAppletHtml(fields("32767", "0"), c, frames, 1).html);
     }
 
     void frameCountOutsideTheListFails()
