@@ -124,6 +124,7 @@ void frmUpload::buildControls()
     cmbHost->setEditable(true);
     cmbHost->setInsertPolicy(QComboBox::NoInsert);
     cmbHost->setCompleter(nullptr);
+    WheelOnlyWithFocus(cmbHost);
     cmbHost->setGeometry(80, 22, 210, 22);
     lblDirectory = makeLabel(QStringLiteral("lblDirectory"), QStringLiteral("Directory"), fraServer);
     lblDirectory->setGeometry(8, 49, 70, 22);
