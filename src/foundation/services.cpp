@@ -73,6 +73,8 @@ public:
         for (const Choice& c : choices)
             buttons |= c.button;
         box.setStandardButtons(buttons);
+        if ((style & Mb::DefaultButton2) && choices.size() > 1)
+            box.setDefaultButton(choices[1].button);
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const Choice& c : choices)
             if (c.button == pressed)
