@@ -242,6 +242,11 @@ static void fillRealServices(ServiceSet& s)
     s.clock = std::make_unique<RealClock>();
 }
 
+std::unique_ptr<MessageService> createRealMessageService()
+{
+    return std::make_unique<RealMessages>();
+}
+
 std::unique_ptr<DialogService> createRealDialogService()
 {
     return std::make_unique<RealDialogs>();

@@ -112,6 +112,7 @@ void installRealServices();
 // Single real services, for tests that script the rest.
 std::unique_ptr<DialogService> createRealDialogService();
 std::unique_ptr<HelpService> createRealHelpService();
+std::unique_ptr<MessageService> createRealMessageService();
 
 // Shortcut for the program's message boxes: MsgBox("text", Mb::YesNo + Mb::Question, "title").
 int MsgBox(const QString& text, int style = Mb::OkOnly, const QString& title = QString());

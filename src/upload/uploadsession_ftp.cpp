@@ -529,7 +529,6 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
     m_window.pbProgress->setVisible(true);
     m_sending = true;
 
-    bool lost = false;   // the connection ended during this loop
     for (int i = 0; i < rows.size(); ++i) {
         const UploadRow& row = rows[i];
         const QString localPath = TrimBlanks(row.localPath);
@@ -545,9 +544,9 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
             notSent << notSentLine(localPath, QStringLiteral("the file does not exist"));
             continue;
         }
+        // The Send logged in before the loop: the connection has ended since.
         if (!m_ftp->IsConnected()) {
-            notSent << notSentLine(localPath, lost ? QStringLiteral("not tried: the connection was lost")
-                                                   : QStringLiteral("not tried: not connected"));
+            notSent << notSentLine(localPath, QStringLiteral("not tried: the connection was lost"));
             continue;
         }
 
@@ -562,7 +561,6 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
                 notSent << notSentLine(localPath, stopping() ? QStringLiteral("not tried: sending was stopped")
                                                              : QStringLiteral("could not change to ") + gRemoteBaseDir
                                                                    + QStringLiteral(": ") + reason());
-                lost = lost || !m_ftp->IsConnected();
                 continue;
             }
             // Without slash translation the file goes into its folder by a change of folder.
@@ -576,8 +574,7 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
                         notSent << notSentLine(localPath, stopping() ? QStringLiteral("not tried: sending was stopped")
                                                                      : QStringLiteral("could not change to ") + folder
                                                                            + QStringLiteral(": ") + reason());
-                        lost = lost || !m_ftp->IsConnected();
-                        continue;
+                                continue;
                     }
                 }
                 remote = remote.mid(cut + 1);
@@ -599,7 +596,6 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
             m_cutShortRemote = FtpClient::resolvePath(m_ftp->RemoteDirectory(), remote);
         } else if (m_ftp->LastError() > 0) {
             notSent << notSentLine(localPath, reason());
-            lost = lost || !m_ftp->IsConnected();
         }
     }
 

@@ -14,7 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -752,6 +755,54 @@ private slots:
             QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/notes.txt")), QByteArray("notes"));
             QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 6);
         }
+    }
+
+    // In the real question box Enter presses No: the files stay where they are.
+    void filesOutsideTheRemoteFolderEnterMeansNo()
+    {
+        writeLocal(QStringLiteral("art/o.gif"), "GIF o");
+        writeLocal(QStringLiteral("site/zel.class"), "zel");
+        writeLocal(QStringLiteral("site/info.class"), "info");
+        const QString project = at(QStringLiteral("site/proj.zel"));
+        hooks().projectPath = [project] { return project; };
+        const QString classes = at(QStringLiteral("site"));
+        hooks().classFilesFolder = [classes] { return classes; };
+        FrameInfo info;
+        info.ImageFile = at(QStringLiteral("art/o.gif"));
+        P().animation().Frames.append(info);
+        ++P().gFrameCount;
+        makeOnServer(QStringLiteral("a/www"));
+        makeOnServer(QStringLiteral("a/art"));
+
+        auto w = std::make_unique<frmUpload>();
+        w->cmbHost->setEditText(hostAndPort());
+        w->txtRemoteDirectory->setText(QStringLiteral("a/www"));
+        w->txtLoginAs->setText(QStringLiteral("writer"));
+        w->txtPassword->setText(QStringLiteral("wpass"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
+        QStringList boxes;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&boxes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answering.start(20);
+        send(*w);
+        answering.stop();
+        services().messages = std::move(scripted);
+
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].endsWith(QStringLiteral("Send these files too?")), qPrintable(boxes[0]));
+        QCOMPARE(boxes[1], kNotSent + at(QStringLiteral("art/o.gif")) + " - not sent (outside /a/www)");
+        QVERIFY(!server->existsOnServer(QStringLiteral("a/art/o.gif")));
+        QVERIFY(server->existsOnServer(QStringLiteral("a/www/zel.class")));
     }
 };
 
