@@ -73,6 +73,8 @@ public:
         for (const Choice& c : choices)
             buttons |= c.button;
         box.setStandardButtons(buttons);
+        if ((style & Mb::DefaultButton2) && choices.size() > 1)
+            box.setDefaultButton(choices[1].button);
         const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
         for (const Choice& c : choices)
             if (c.button == pressed)
@@ -238,6 +240,11 @@ static void fillRealServices(ServiceSet& s)
     s.cursor = std::make_unique<RealCursor>();
     s.exit = std::make_unique<RealExit>();
     s.clock = std::make_unique<RealClock>();
+}
+
+std::unique_ptr<MessageService> createRealMessageService()
+{
+    return std::make_unique<RealMessages>();
 }
 
 std::unique_ptr<DialogService> createRealDialogService()

@@ -14,6 +14,8 @@ namespace Mb {
 constexpr int OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
 // icons, added to the buttons
 constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+// the second button is the default one (Enter presses it), added to the buttons
+constexpr int DefaultButton2 = 256;
 // answers
 constexpr int Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
 }
@@ -110,6 +112,7 @@ void installRealServices();
 // Single real services, for tests that script the rest.
 std::unique_ptr<DialogService> createRealDialogService();
 std::unique_ptr<HelpService> createRealHelpService();
+std::unique_ptr<MessageService> createRealMessageService();
 
 // Shortcut for the program's message boxes: MsgBox("text", Mb::YesNo + Mb::Question, "title").
 int MsgBox(const QString& text, int style = Mb::OkOnly, const QString& title = QString());

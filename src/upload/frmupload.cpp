@@ -30,6 +30,7 @@ enum RowRole {
     RemoteFolderRole,
     SizeRole,
     ExistsRole,
+    CautionRole,
 };
 
 QString trimLeadingBlanks(const QString& text)
@@ -38,6 +39,28 @@ QString trimLeadingBlanks(const QString& text)
     while (start < text.size() && text[start] == u' ')
         ++start;
     return text.mid(start);
+}
+
+// Why a picture named by the project is sent only when the user agrees: it is no picture the
+// program takes, or a file or folder of its path below the project's folder (of the whole path,
+// for a file elsewhere) is hidden. Empty when neither holds.
+QString pictureCaution(const QString& path, const QString& projectFolder)
+{
+    QStringList why;
+    const QString type = GetExtension(path).toLower();
+    if (type != QLatin1String("gif") && type != QLatin1String("jpg"))
+        why << QStringLiteral("not a GIF or JPEG picture");
+    QString below = path;
+    const QString folder = projectFolder.endsWith(u'/') ? projectFolder : projectFolder + u'/';
+    if (!projectFolder.isEmpty() && below.startsWith(folder))
+        below = below.mid(folder.size());
+    for (const QString& part : below.split(u'/', Qt::SkipEmptyParts)) {
+        if (part.startsWith(u'.') && part != QLatin1String(".") && part != QLatin1String("..")) {
+            why << QStringLiteral("hidden");
+            break;
+        }
+    }
+    return why.join(QStringLiteral(", "));
 }
 
 // The file dialog that the upload window uses when the main window does not lend its own; it keeps
@@ -124,6 +147,7 @@ void frmUpload::buildControls()
     cmbHost->setEditable(true);
     cmbHost->setInsertPolicy(QComboBox::NoInsert);
     cmbHost->setCompleter(nullptr);
+    WheelOnlyWithFocus(cmbHost);
     cmbHost->setGeometry(80, 22, 210, 22);
     lblDirectory = makeLabel(QStringLiteral("lblDirectory"), QStringLiteral("Directory"), fraServer);
     lblDirectory->setGeometry(8, 49, 70, 22);
@@ -308,10 +332,18 @@ void frmUpload::BuildProjectFileList()
     const QString folder = !classFolder.isEmpty() ? classFolder
                            : !projectFolder.isEmpty() ? projectFolder
                                                       : ProgramFolder();
+    const qsizetype pictures = paths.size();
     paths << JoinPath(folder, QStringLiteral("zel.class")) << JoinPath(folder, QStringLiteral("info.class"));
 
-    for (const QString& path : paths)
-        AddUploadFile(path, RelativeUploadFolder(path));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        AddUploadFile(paths[i], RelativeUploadFolder(paths[i]));
+        // The frames and the background picture come from the project file, which may come from
+        // someone else: what they name is sent only when it is what they claim to be.
+        if (i < pictures) {
+            QListWidgetItem* item = lstFilesToSend->item(lstFilesToSend->count() - 1);
+            item->setData(CautionRole, pictureCaution(TrimBlanks(item->data(LocalPathRole).toString()), projectFolder));
+        }
+    }
 }
 
 void frmUpload::AddUploadFile(const QString& path, const QString& relativeFolder)
@@ -341,6 +373,7 @@ UploadRow frmUpload::uploadRow(int index) const
     row.remoteFolder = item->data(RemoteFolderRole).toString();
     row.size = item->data(SizeRole).toLongLong();
     row.exists = item->data(ExistsRole).toBool();
+    row.caution = item->data(CautionRole).toString();
     return row;
 }
 

@@ -42,6 +42,9 @@ struct UploadRow {
     QString remoteFolder;  // folder below the server's base folder, parts joined by "\"; empty: the base folder
     qint64 size = 0;       // bytes; 0 for a missing file
     bool exists = false;   // false: the file was not found when it was listed
+    // Why the file is sent only when the user agrees (a project picture that is no GIF or JPEG
+    // file, or that lies in a hidden folder); empty for none.
+    QString caution;
 };
 
 class frmUpload : public QDialog {

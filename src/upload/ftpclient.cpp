@@ -124,6 +124,7 @@ private:
     void setCommonOptions(const FtpRequest& rq);
     CURLcode perform();
     static size_t collectReply(char* buffer, size_t size, size_t count, void* data);
+    static size_t keepLastReply(char* buffer, size_t size, size_t count, void* data);
     static size_t collectListing(char* buffer, size_t size, size_t count, void* data);
     // For a query that SIZE and MDTM left open: looks the name up in its folder's listing.
     CURLcode lookUpInListing(const FtpRequest& rq, bool* isFile);
@@ -143,6 +144,7 @@ private:
     QByteArray m_user;             // the session's log-in, for the closing request
     QByteArray m_password;
     QList<QByteArray> m_replies;   // server replies collected during a make-folder request
+    QByteArray m_lastReply;        // the last reply line of the request under way
     QByteArray m_listing;          // names of a folder, collected during a query
     QSocketNotifier* m_watch = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
@@ -168,15 +170,25 @@ void FtpWorker::setCommonOptions(const FtpRequest& rq)
     // Keep the idle connection: the server decides when it has waited long enough.
     curl_easy_setopt(m_curl, CURLOPT_MAXAGE_CONN, 7L * 24 * 3600);
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &discard);
+    m_lastReply.clear();
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpWorker::keepLastReply);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpWorker::progressCallback);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
 }
 
+size_t FtpWorker::keepLastReply(char* buffer, size_t size, size_t count, void* data)
+{
+    auto* worker = static_cast<FtpWorker*>(data);
+    worker->m_lastReply = QByteArray(buffer, qsizetype(qMin<size_t>(size * count, 512))).trimmed();
+    return size * count;
+}
+
 size_t FtpWorker::collectReply(char* buffer, size_t size, size_t count, void* data)
 {
     auto* worker = static_cast<FtpWorker*>(data);
+    keepLastReply(buffer, size, count, data);
     if (worker->m_replies.size() < 100)
         worker->m_replies.append(QByteArray(buffer, qsizetype(size * count)).trimmed());
     return size * count;
@@ -542,6 +554,15 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         if (listed)
             r.text = QStringLiteral("The server tells neither the size, the time nor a listing (") + r.text
                      + QStringLiteral(")");
+        // 421: the server ends the session (libcurl calls it a time-out).
+        long reply = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+        if (reply == 421) {
+            r.error = FtpClient::ErrServerClosed;
+            r.text = QStringLiteral("The server closed the connection (") + QString::fromUtf8(m_lastReply)
+                     + QStringLiteral(")");
+            m_socket = CURL_SOCKET_BAD;
+        }
     }
 
     r.connected = m_socket != CURL_SOCKET_BAD;

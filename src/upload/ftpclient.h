@@ -58,6 +58,7 @@ public:
         ErrUnknownOperation = 10006, // a code that is not an operation
         ErrCancelled = 10007,        // cancel() stopped the operation
         ErrNotChecked = 10008,       // a query the server could not answer
+        ErrServerClosed = 10009,     // the server ended the session (reply 421); the connection is closed
     };
 
     explicit FtpClient(QObject* parent = nullptr);

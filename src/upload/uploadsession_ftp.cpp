@@ -25,10 +25,73 @@ bool answersNotThere(int error)
            || error == FtpClient::ErrRefusedName;
 }
 
+// The text with its control characters (line breaks, tabs, escapes, direction marks) shown as
+// marks, so that a name cannot break or disguise the lines of a message.
+QString visibleText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            out += QChar(char16_t(0x2400 + u));   // the control pictures: LF shows as U+240A
+        else if (u == 0x7f)
+            out += QChar(char16_t(0x2421));
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+                 || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            out += QStringLiteral("<U+") + QString::number(u, 16).toUpper().rightJustified(4, u'0') + u'>';
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString notSentLine(const QString& path, const QString& why)
 {
     const QString shown = TrimBlanks(path);
-    return (shown.isEmpty() ? QStringLiteral("(no file name)") : shown) + QStringLiteral(" - ") + why;
+    return (shown.isEmpty() ? QStringLiteral("(no file name)") : visibleText(shown)) + QStringLiteral(" - ")
+           + visibleText(why);
+}
+
+// The list of files not sent, at most kListedFiles of them named.
+QString notSentText(const QStringList& notSent)
+{
+    QStringList shown = notSent.mid(0, kListedFiles);
+    if (notSent.size() > kListedFiles)
+        shown << QStringLiteral("... and %1 more.").arg(notSent.size() - kListedFiles);
+    return QStringLiteral("These files were not sent:") + kCrLf + kCrLf + shown.join(kCrLf);
+}
+
+// Splits "host:port" (or "[v6 address]:port"); a text without a port keeps the default one.
+// False when a port is given that is not a number from 1 to 65535.
+bool splitHostPort(const QString& text, QString* host, int* port)
+{
+    *host = text;
+    QString digits;
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0 || close + 1 == text.size() || text[close + 1] != u':')
+            return true;
+        *host = text.left(close + 1);
+        digits = text.mid(close + 2);
+    } else {
+        const qsizetype colon = text.indexOf(u':');
+        // No colon: no port. More than one: an IPv6 address without brackets, no port.
+        if (colon < 0 || text.indexOf(u':', colon + 1) >= 0)
+            return true;
+        *host = text.left(colon);
+        digits = text.mid(colon + 1);
+    }
+    if (digits.isEmpty() || digits.size() > 5)
+        return false;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int value = digits.toInt();
+    if (value < 1 || value > 65535)
+        return false;
+    *port = value;
+    return true;
 }
 
 } // namespace
@@ -74,7 +137,7 @@ private:
 };
 
 FtpUploadSession::FtpUploadSession(frmUpload& window, const FtpSessionSettings& settings)
-    : m_window(window), m_ftp(new FtpClient(this))
+    : m_window(window), m_ftp(new FtpClient(this)), m_defaultPort(settings.port)
 {
     m_ftp->setPort(settings.port);
     m_ftp->setTimeouts(settings.connectSeconds, settings.replySeconds, settings.stallSeconds);
@@ -93,10 +156,22 @@ FtpUploadSession::~FtpUploadSession()
 bool FtpUploadSession::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_window && event->type() == QEvent::Close && m_working) {
+        event->ignore();
+        if (m_closeRequested || m_askingToStop)
+            return true;
+        // Files are being sent: a stop may leave one of them cut short on the server. The
+        // transfer goes on while the question is shown.
+        if (m_sending) {
+            m_askingToStop = true;
+            const int answer = MsgBox(QStringLiteral("A file is being sent to the server. Stop sending and close the window?"),
+                                      Mb::YesNo + Mb::Question + Mb::DefaultButton2, kTitle);
+            m_askingToStop = false;
+            if (answer != Mb::Yes || !m_working)
+                return true;
+        }
         // The work stops first; Working closes the window once its handler has ended.
         m_closeRequested = true;
         m_ftp->cancel();
-        event->ignore();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -120,7 +195,18 @@ QString FtpUploadSession::reason() const
 bool FtpUploadSession::ConnectToHost()
 {
     SetBusyCursor();
-    m_ftp->setHostName(m_window.cmbHost->currentText());
+    const QString typed = m_window.cmbHost->currentText();
+    QString host;
+    int port = m_defaultPort;
+    if (!splitHostPort(typed, &host, &port)) {
+        SetNormalCursor();
+        FTPStatus(QStringLiteral("Not connected"));
+        MsgBox(QStringLiteral("The port of ") + visibleText(typed) + QStringLiteral(" is not a number from 1 to 65535."),
+               Mb::OkOnly + Mb::Exclamation, kTitle);
+        return false;
+    }
+    m_ftp->setHostName(host);
+    m_ftp->setPort(port);
     m_ftp->setLoginName(m_window.txtLoginAs->text());
     m_ftp->setLoginPassword(m_window.txtPassword->text());
     m_ftp->setLastError(0);
@@ -130,12 +216,44 @@ bool FtpUploadSession::ConnectToHost()
     const bool ok = m_ftp->LastError() <= 0 && m_ftp->IsConnected();
     SetNormalCursor();
     if (!ok) {
-        if (!stopping())
-            MsgBox(QStringLiteral("Couldn't log in.  Please check that the Login and Password are correct."),
-                   Mb::OkOnly + Mb::Information, kTitle);
+        reportLogInFailure(typed);
         m_ftp->setLastError(0);
     }
     return ok;
+}
+
+void FtpUploadSession::reportLogInFailure(const QString& host)
+{
+    const int error = m_ftp->LastError();
+    const QString why = visibleText(reason());
+    const QString name = visibleText(host);
+    QString message;
+    int style = Mb::OkOnly + Mb::Exclamation;
+    QString status;
+    switch (error) {
+    case 67:   // CURLE_LOGIN_DENIED: the server refused the login name or the password
+        message = QStringLiteral("Couldn't log in.  Please check that the Login and Password are correct.");
+        style = Mb::OkOnly + Mb::Information;
+        status = QStringLiteral("Log-in refused");
+        break;
+    case 6:    // CURLE_COULDNT_RESOLVE_HOST
+    case 7:    // CURLE_COULDNT_CONNECT
+    case 28:   // CURLE_OPERATION_TIMEDOUT: no connection or no greeting in time
+        message = QStringLiteral("The host ") + name + QStringLiteral(" could not be reached.") + kCrLf + kCrLf + why;
+        status = QStringLiteral("Host not reached");
+        break;
+    case FtpClient::ErrServerClosed:
+        message = QStringLiteral("The server ") + name + QStringLiteral(" closed the connection.") + kCrLf + kCrLf + why;
+        status = QStringLiteral("Disconnected");
+        break;
+    default:
+        message = QStringLiteral("Could not log in to ") + name + QStringLiteral(".") + kCrLf + kCrLf + why;
+        status = QStringLiteral("Not connected");
+        break;
+    }
+    FTPStatus(status);
+    if (!stopping())
+        MsgBox(message, style, kTitle);
 }
 
 bool FtpUploadSession::openConnection()
@@ -155,8 +273,11 @@ bool FtpUploadSession::openConnection()
         FTPStatus(QStringLiteral("Changing Directory..."));
         m_ftp->setLastError(0);
         changed = m_ftp->ChangeDirectory(folder) && m_ftp->LastError() <= 0;
-        if (!changed && !stopping())
-            MsgBox(QStringLiteral("Could not change to ") + folder, Mb::OkOnly, kTitle);
+        if (!changed) {
+            FTPStatus(QStringLiteral("Could not change to ") + folder);
+            if (!stopping())
+                MsgBox(QStringLiteral("Could not change to ") + folder, Mb::OkOnly, kTitle);
+        }
     }
     gRemoteBaseDir = m_ftp->RemoteDirectory();
     if (!gRemoteBaseDir.startsWith(u'/'))
@@ -206,12 +327,18 @@ bool FtpUploadSession::ValidateUploadInput()
 
 bool FtpUploadSession::MakeRemoteDirectories()
 {
+    return makeFolders(m_window.uploadRows(), {});
+}
+
+bool FtpUploadSession::makeFolders(const QVector<UploadRow>& rows, const QStringList& held)
+{
     QSet<QString> done;
-    for (const UploadRow& row : m_window.uploadRows()) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const UploadRow& row = rows[i];
         if (stopping())
             return false;
-        // A file that is not there is not sent, so it needs no folder.
-        if (!row.exists || row.remoteFolder.isEmpty())
+        // A file that is not there, or that is not sent, needs no folder.
+        if (!row.exists || row.remoteFolder.isEmpty() || !held.value(i).isEmpty())
             continue;
         // The folder in the letter case its files are sent with.
         const QString folder = applyCase(row.remoteFolder).replace(u'\\', u'/');
@@ -228,6 +355,7 @@ bool FtpUploadSession::MakeRemoteDirectories()
         m_ftp->setLastError(0);
         m_ftp->setOperation(FtpClient::OpMakeDirectory);
         if (m_ftp->LastError() > 0 && !folderIsThere(folder)) {
+            FTPStatus(QStringLiteral("Unable to create directory ") + folder);
             if (!stopping())
                 MsgBox(QStringLiteral("Unable to create directory ") + folder, Mb::OkOnly + Mb::Exclamation, kTitle);
             return false;
@@ -304,45 +432,121 @@ void FtpUploadSession::send()
         return;
     if (!openConnection())
         return;
+
+    // Files that would leave the base folder, or project pictures that are none, only on Yes.
+    const QVector<UploadRow> rows = m_window.uploadRows();
+    QStringList destinations;
+    QStringList held = cautionsOf(rows, &destinations);
+    if (sendCautionedRows(rows, held, destinations))
+        held.clear();
+    if (stopping())
+        return;
+
     if (m_window.chkMakeDirs->isChecked()) {
         FTPStatus(QStringLiteral("Creating Remote Directories"));
-        const bool made = MakeRemoteDirectories();
+        const bool made = makeFolders(rows, held);
         m_window.chkMakeDirs->setChecked(false);
         if (!made)
             return;
     }
-    const QStringList notSent = SendFileList();
-    if (stopping())
+    m_cutShortLocal.clear();
+    m_cutShortRemote.clear();
+    const QStringList notSent = sendRows(rows, held);
+    if (stopping()) {
+        // Closing: say what the stop left undone.
+        QString text = QStringLiteral("Sending was stopped.");
+        if (!m_cutShortLocal.isEmpty())
+            text += u' ' + visibleText(m_cutShortLocal) + QStringLiteral(" was cut short: its copy on the server, ")
+                    + visibleText(m_cutShortRemote) + QStringLiteral(", may be incomplete.");
+        if (!notSent.isEmpty())
+            text += kCrLf + kCrLf + notSentText(notSent);
+        if (!m_cutShortLocal.isEmpty() || !notSent.isEmpty())
+            MsgBox(text, Mb::OkOnly + Mb::Exclamation, kTitle);
         return;
-    if (notSent.isEmpty()) {
-        MsgBox(QStringLiteral("Finished uploading files."), Mb::OkOnly, kTitle);
-    } else {
-        QStringList shown = notSent.mid(0, kListedFiles);
-        if (notSent.size() > kListedFiles)
-            shown << QStringLiteral("... and %1 more.").arg(notSent.size() - kListedFiles);
-        MsgBox(QStringLiteral("These files were not sent:") + kCrLf + kCrLf + shown.join(kCrLf),
-               Mb::OkOnly + Mb::Exclamation, kTitle);
     }
+    if (notSent.isEmpty())
+        MsgBox(QStringLiteral("Finished uploading files."), Mb::OkOnly, kTitle);
+    else
+        MsgBox(notSentText(notSent), Mb::OkOnly + Mb::Exclamation, kTitle);
     SetNormalCursor();
+}
+
+QStringList FtpUploadSession::cautionsOf(const QVector<UploadRow>& rows, QStringList* destinations) const
+{
+    QStringList cautions;
+    destinations->clear();
+    const QString base = gRemoteBaseDir.endsWith(u'/') ? gRemoteBaseDir : gRemoteBaseDir + u'/';
+    for (const UploadRow& row : rows) {
+        QStringList why;
+        QString destination;
+        const QString remote = remoteNameOf(row);
+        // A file that is not there, or whose name the client refuses, is not sent in any case.
+        if (row.exists && !FtpClient::isRefusedRemoteName(remote) && !FtpClient::hasCommandBreak(remote)) {
+            // Where the client puts it: the name resolved from the base folder.
+            destination = FtpClient::resolvePath(gRemoteBaseDir, remote);
+            if (!destination.startsWith(base))
+                why << QStringLiteral("outside ") + gRemoteBaseDir;
+            if (!row.caution.isEmpty())
+                why << row.caution;
+        }
+        cautions << why.join(QStringLiteral(", "));
+        *destinations << destination;
+    }
+    return cautions;
+}
+
+bool FtpUploadSession::sendCautionedRows(const QVector<UploadRow>& rows, const QStringList& cautions,
+                                         const QStringList& destinations)
+{
+    QStringList lines;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!cautions.value(i).isEmpty())
+            lines << visibleText(TrimBlanks(rows[i].localPath)) + QStringLiteral(" -> ") + visibleText(destinations.value(i))
+                         + QStringLiteral(" (") + visibleText(cautions.value(i)) + u')';
+    }
+    if (lines.isEmpty())
+        return true;
+    if (lines.size() > kListedFiles) {
+        const qsizetype more = lines.size() - kListedFiles;
+        lines = lines.mid(0, kListedFiles);
+        lines << QStringLiteral("... and %1 more.").arg(more);
+    }
+    const QString text = QStringLiteral("These files would go outside the remote folder ") + visibleText(gRemoteBaseDir)
+                         + QStringLiteral(", or are not GIF or JPEG pictures, or are hidden:") + kCrLf + kCrLf
+                         + lines.join(kCrLf) + kCrLf + kCrLf + QStringLiteral("Send these files too?");
+    return MsgBox(text, Mb::YesNo + Mb::Question + Mb::DefaultButton2, kTitle) == Mb::Yes;
 }
 
 QStringList FtpUploadSession::SendFileList()
 {
+    return sendRows(m_window.uploadRows(), {});
+}
+
+QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QStringList& held)
+{
     QStringList notSent;
     m_window.pbProgress->setValue(0);
     m_window.pbProgress->setVisible(true);
+    m_sending = true;
 
-    QString lost;   // why the connection ended, once it has
-    for (const UploadRow& row : m_window.uploadRows()) {
-        if (stopping())
-            break;
+    for (int i = 0; i < rows.size(); ++i) {
+        const UploadRow& row = rows[i];
         const QString localPath = TrimBlanks(row.localPath);
+        if (stopping()) {
+            notSent << notSentLine(localPath, QStringLiteral("not tried: sending was stopped"));
+            continue;
+        }
+        if (!held.value(i).isEmpty()) {
+            notSent << notSentLine(localPath, QStringLiteral("not sent (") + held.value(i) + u')');
+            continue;
+        }
         if (!row.exists) {
             notSent << notSentLine(localPath, QStringLiteral("the file does not exist"));
             continue;
         }
+        // The Send logged in before the loop: the connection has ended since.
         if (!m_ftp->IsConnected()) {
-            notSent << notSentLine(localPath, lost.isEmpty() ? QStringLiteral("not connected") : lost);
+            notSent << notSentLine(localPath, QStringLiteral("not tried: the connection was lost"));
             continue;
         }
 
@@ -354,10 +558,9 @@ QStringList FtpUploadSession::SendFileList()
         // A row whose path begins with three blanks is sent from the folder the last row left.
         if (!row.localPath.startsWith(QLatin1String("   "))) {
             if (!returnToBase()) {
-                notSent << notSentLine(localPath, QStringLiteral("could not change to ") + gRemoteBaseDir + QStringLiteral(": ")
-                                                      + reason());
-                if (!m_ftp->IsConnected())
-                    lost = reason();
+                notSent << notSentLine(localPath, stopping() ? QStringLiteral("not tried: sending was stopped")
+                                                             : QStringLiteral("could not change to ") + gRemoteBaseDir
+                                                                   + QStringLiteral(": ") + reason());
                 continue;
             }
             // Without slash translation the file goes into its folder by a change of folder.
@@ -368,11 +571,10 @@ QStringList FtpUploadSession::SendFileList()
                     && FtpClient::resolvePath(m_ftp->RemoteDirectory(), folder) != m_ftp->RemoteDirectory()) {
                     m_ftp->setLastError(0);
                     if (!m_ftp->ChangeDirectory(folder) || m_ftp->LastError() > 0) {
-                        notSent << notSentLine(localPath, QStringLiteral("could not change to ") + folder
-                                                              + QStringLiteral(": ") + reason());
-                        if (!m_ftp->IsConnected())
-                            lost = reason();
-                        continue;
+                        notSent << notSentLine(localPath, stopping() ? QStringLiteral("not tried: sending was stopped")
+                                                                     : QStringLiteral("could not change to ") + folder
+                                                                           + QStringLiteral(": ") + reason());
+                                continue;
                     }
                 }
                 remote = remote.mid(cut + 1);
@@ -389,13 +591,15 @@ QStringList FtpUploadSession::SendFileList()
         m_ftp->setLastError(0);
         m_ftp->setOperation(FtpClient::OpPutFile);
         SetNormalCursor();
-        if (m_ftp->LastError() > 0 && !stopping()) {
+        if (m_ftp->LastError() == FtpClient::ErrCancelled) {
+            m_cutShortLocal = localPath;
+            m_cutShortRemote = FtpClient::resolvePath(m_ftp->RemoteDirectory(), remote);
+        } else if (m_ftp->LastError() > 0) {
             notSent << notSentLine(localPath, reason());
-            if (!m_ftp->IsConnected())
-                lost = reason();
         }
     }
 
+    m_sending = false;
     m_window.pbProgress->setVisible(false);
     m_window.pbProgress->setValue(0);
     FTPStatus(m_ftp->IsConnected() ? QString() : QStringLiteral("Disconnected"));

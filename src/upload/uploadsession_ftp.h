@@ -8,19 +8,25 @@
 // until "&Close", the server ending it, or the window closing. While an operation runs the
 // window's Send, Check and Close buttons are disabled and its events keep running, so it keeps
 // painting. Closing the window from its title bar while work is under way cancels the work; the
-// window closes as soon as it has stopped.
+// window closes as soon as it has stopped. While files are being sent the close box first asks,
+// and after a stop the window names the file cut short and the files not sent.
+//
+// The host box takes "host:port"; without a port the settings' port is used. Before files go
+// outside the remote base folder, or project pictures that are no GIF or JPEG files or that lie in
+// hidden folders, the Send lists them and asks; they are sent only on Yes.
 #include "upload/uploadsession.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class FtpClient;
 class frmUpload;
 struct UploadRow;
 
-// Connection settings the window does not offer: FTP's own port and generous time-outs. Tests
-// give their server's port and short time-outs.
+// Connection settings the window does not offer: the port for a host typed without one (FTP's
+// own) and generous time-outs. Tests give short time-outs.
 struct FtpSessionSettings {
     int port = 21;
     int connectSeconds = 30;
@@ -67,6 +73,17 @@ protected:
 
 private:
     class Working;
+    // The rows whose entry in `held` is not empty are left out, that entry saying why.
+    bool makeFolders(const QVector<UploadRow>& rows, const QStringList& held);
+    QStringList sendRows(const QVector<UploadRow>& rows, const QStringList& held);
+    // For each row, why it may be sent only when the user agrees (empty: no reason), with the
+    // place on the server each such row would go to.
+    QStringList cautionsOf(const QVector<UploadRow>& rows, QStringList* destinations) const;
+    // Lists the rows that have a caution and asks whether to send them; false: they stay held.
+    bool sendCautionedRows(const QVector<UploadRow>& rows, const QStringList& cautions,
+                           const QStringList& destinations);
+    // Shows why the last log-in failed and tells it in the status line.
+    void reportLogInFailure(const QString& host);
     // Logs in when not connected, and changes to the Directory box's folder when the last log-in
     // has not done so yet. False (after its message) when either fails.
     bool openConnection();
@@ -88,6 +105,11 @@ private:
     bool m_folderPending = false;   // logged in, but not yet in the Directory box's folder
     bool m_working = false;
     bool m_closeRequested = false;
+    int m_defaultPort = 21;
+    bool m_sending = false;          // the send loop is under way
+    bool m_askingToStop = false;     // the close box's question is shown
+    QString m_cutShortLocal;         // the file whose put a stop cut short, and where it went
+    QString m_cutShortRemote;
 };
 
 // Makes every upload window use an FtpUploadSession with these settings.

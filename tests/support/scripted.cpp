@@ -5,6 +5,17 @@ int ScriptedMessages::show(const QString& text, int style, const QString& title)
     calls.append({text, style, title});
     if (!answers.isEmpty())
         return answers.dequeue();
+    // No answer queued: the default button, as Enter would press it.
+    if (style & Mb::DefaultButton2) {
+        switch (style & 0x0f) {
+        case Mb::OkCancel:
+        case Mb::RetryCancel: return Mb::Cancel;
+        case Mb::AbortRetryIgnore: return Mb::Retry;
+        case Mb::YesNoCancel:
+        case Mb::YesNo: return Mb::No;
+        default: break;
+        }
+    }
     switch (style & 0x0f) {
     case Mb::AbortRetryIgnore: return Mb::Abort;
     case Mb::YesNoCancel:

@@ -12,7 +12,7 @@ struct MessageCall { QString text; int style; QString title; };
 
 class ScriptedMessages : public MessageService {
 public:
-    QQueue<int> answers;          // answers to give in order; when empty, the box's first button
+    QQueue<int> answers;          // answers to give in order; when empty, the box's default button (the first unless DefaultButton2)
     QList<MessageCall> calls;
     int show(const QString& text, int style, const QString& title) override;
 };

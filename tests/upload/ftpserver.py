@@ -10,7 +10,8 @@ masked. Runs until it is terminated.
 
 REFUSED makes the server behave like one that does not know some commands: a comma-separated list
 of CMD=CODE (e.g. "SIZE=500,MDTM=502"); each such command is answered with that code and nothing
-else is done.
+else is done. A refused command answered with 421 also closes the connection, as a server that
+ends the session does.
 """
 import itertools
 import logging
@@ -44,7 +45,12 @@ def main():
             shown = "PASS ******" if cmd == "PASS" else line
             log.write("%d %s\n" % (self.number, shown))
             if cmd in refused:
-                self.respond("%d Command \"%s\" not understood." % (refused[cmd], cmd))
+                code = refused[cmd]
+                if code == 421:
+                    self.respond("421 Service not available, closing control connection.")
+                    self.close_when_done()
+                else:
+                    self.respond("%d Command \"%s\" not understood." % (code, cmd))
                 return
             super().pre_process_command(line, cmd, arg)
 

@@ -20,7 +20,8 @@ public:
     ~FtpTestServer() { stop(); }
 
     // Starts the server and waits until it has told its port. False (see error()) when it failed.
-    // refused: commands the server answers with an error code only, as "SIZE=500,MDTM=502".
+    // refused: commands the server answers with an error code only, as "SIZE=500,MDTM=502"; 421
+    // also closes the connection.
     bool start(const QString& refused = QString())
     {
         stop();

@@ -3,6 +3,7 @@
 #include "ftptestserver.h"
 
 #include "foundation/globals.h"
+#include "foundation/rememberedlist.h"
 #include "project/hooks.h"
 #include "project/model.h"
 #include "upload/frmupload.h"
@@ -13,7 +14,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -32,6 +36,7 @@ const QString kFinished = QStringLiteral("Finished uploading files.");
 const QString kAllFound = QStringLiteral("All the required files were found.");
 const QString kNotSent = QStringLiteral("These files were not sent:\r\n\r\n");
 const QString kLogInFailed = QStringLiteral("Couldn't log in.  Please check that the Login and Password are correct.");
+const QString kStopQuestion = QStringLiteral("A file is being sent to the server. Stop sending and close the window?");
 const QString kSubfolders = QStringLiteral("Kinetra cannot support the creation of subdirectories below the current "
                                            "directory.\r\n\r\nPlease create those directories manually.");
 
@@ -64,13 +69,15 @@ class TestUploadSession : public QObject {
         w->lstFilesToSend->clear();
         for (const QString& row : rows)
             w->AddUploadFile(at(row.section(u'|', 0, 0)), row.section(u'|', 1));
-        w->cmbHost->setEditText(QStringLiteral("127.0.0.1"));
+        w->cmbHost->setEditText(hostAndPort());
         w->txtRemoteDirectory->setText(directory);
         w->txtLoginAs->setText(user);
         w->txtPassword->setText(password);
         w->show();
         return w;
     }
+
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(server->port()); }
 
     static FtpUploadSession& session(const frmUpload& w) { return *static_cast<FtpUploadSession*>(w.session()); }
     static void send(frmUpload& w) { QTest::mouseClick(w.btnSend[0], Qt::LeftButton); }
@@ -92,6 +99,7 @@ private slots:
         writeLocal(QStringLiteral("site/image/c.gif"), "GIF c");
         writeLocal(QStringLiteral("site/Pics/small/d.gif"), "GIF d");
         writeLocal(QStringLiteral("site/Pics/e.gif"), "GIF e");
+        writeLocal(QStringLiteral("site/two\nlines.gif"), "GIF 2");
         QFile big(at(QStringLiteral("big.bin")));
         QVERIFY(big.open(QIODevice::WriteOnly));
         // Large enough that the transfer is still under way when the test interrupts it.
@@ -105,7 +113,8 @@ private slots:
         messages()->answers.clear();
         server = new FtpTestServer;
         QVERIFY2(server->start(), qPrintable(server->error()));
-        installFtpSession({server->port(), 2, 2, 2});
+        // No port of its own: every window gives the server's port with the host.
+        installFtpSession({21, 2, 2, 2});
     }
 
     void cleanup()
@@ -115,6 +124,9 @@ private slots:
             qDebug().noquote() << shownTexts().join(QStringLiteral("\n---\n"));
         }
         uploadSessionFactory() = nullptr;
+        hooks().projectPath = [] { return QString(); };
+        hooks().classFilesFolder = nullptr;
+        resetProjectState();
         delete server;
         server = nullptr;
     }
@@ -208,6 +220,7 @@ private slots:
         send(*w);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Could not change to later")});
         QCOMPARE(messages()->calls[0].style, Mb::OkOnly);
+        QCOMPARE(w->lblftpstatus->text(), QStringLiteral("Could not change to later"));
         QVERIFY(session(*w).ftp().IsConnected());
         QVERIFY(server->commands(QStringLiteral("STOR")).isEmpty());
         QVERIFY(server->commands(QStringLiteral("MKD")).isEmpty());
@@ -271,6 +284,7 @@ private slots:
         send(*blocked);
         QCOMPARE(shownTexts(), QStringList{QStringLiteral("Unable to create directory images")});
         QCOMPARE(messages()->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+        QCOMPARE(blocked->lblftpstatus->text(), QStringLiteral("Unable to create directory images"));
         QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 4);
         // Folder making is over for this opening: the second Send puts what it can.
         QVERIFY(QFile::remove(server->root() + QStringLiteral("/pic.gif")));
@@ -343,12 +357,15 @@ private slots:
     void filesNotSentReported()
     {
         auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/gone.gif|"),
-                             QStringLiteral("site/image/c.gif|file:\\\\\\elsewhere")});
+                             QStringLiteral("site/image/c.gif|file:\\\\\\elsewhere"), QStringLiteral("site/two\nlines.gif|")});
         send(*w);
+        // A line break in a name shows as a mark, not as a new line.
         QCOMPARE(shownTexts(), (QStringList{kSubfolders,
                                             kNotSent + at(QStringLiteral("site/gone.gif")) + " - the file does not exist\r\n"
                                                 + at(QStringLiteral("site/image/c.gif"))
-                                                + " - Refused remote name file:///elsewhere/c.gif"}));
+                                                + " - Refused remote name file:///elsewhere/c.gif\r\n"
+                                                + at(QStringLiteral("site/two")) + QChar(0x240A)
+                                                + "lines.gif - The remote name holds a line break"}));
         QCOMPARE(messages()->calls[1].style, Mb::OkOnly + Mb::Exclamation);
         QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
         QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
@@ -417,7 +434,6 @@ private slots:
         QFETCH(QString, answeredBy);
         QFETCH(QStringList, shown);
         QVERIFY2(server->start(refused), qPrintable(server->error()));
-        installFtpSession({server->port(), 2, 2, 2});
         makeOnServer(QStringLiteral("images"));
         QVERIFY(QFile::copy(at(QStringLiteral("site/images/a.gif")), server->root() + QStringLiteral("/images/a.gif")));
         // A folder of the name asked for is no file.
@@ -540,36 +556,253 @@ private slots:
             QCOMPARE(server->commands(QStringLiteral("USER")).size(), 2);
             QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
         } else {
+            // Nothing listens any more: the host is named, the password is not blamed.
             send(*w);
-            QCOMPARE(shownTexts(), QStringList{kLogInFailed});
+            QCOMPARE(messages()->calls.size(), 1);
+            QVERIFY2(shownTexts()[0].startsWith(QStringLiteral("The host ") + hostAndPort()
+                                                + QStringLiteral(" could not be reached.")),
+                     qPrintable(shownTexts()[0]));
         }
     }
 
-    // Closing the window from its title bar during a transfer stops the transfer; the window
-    // closes once it has stopped, with no message and no further put.
+    // The close box during a transfer asks first. Yes stops the transfer, names the file cut short
+    // and the files not sent, and closes the window; No lets the transfer go on to its end.
+    void closeBoxDuringTransfer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<qint64>("size");
+        // Large enough that the stop comes long before the end.
+        QTest::newRow("yes: stop and close") << int(Mb::Yes) << kBigSize;
+        QTest::newRow("no: go on") << int(Mb::No) << (kBigSize >> 3);
+    }
     void closeBoxDuringTransfer()
     {
-        auto w = openWindow({QStringLiteral("big.bin|"), QStringLiteral("site/pic.gif|")});
-        bool stillOpen = false;
+        QFETCH(int, answer);
+        QFETCH(qint64, size);
+        QFile file(at(QStringLiteral("sent.bin")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.resize(size));
+        file.close();
+        auto w = openWindow({QStringLiteral("sent.bin|"), QStringLiteral("site/pic.gif|")});
+        messages()->answers.enqueue(answer);
         bool closed = false;
+        bool openWhileStopping = false;
         connect(&session(*w).ftp(), &FtpClient::Progress, this, [&](qint64, qint64, int percent) {
             if (closed || percent < 1)
                 return;
             closed = true;
             w->close();
-            stillOpen = w->isVisible();
+            openWhileStopping = w->isVisible();
         });
-        QElapsedTimer t;
-        t.start();
         send(*w);
         QVERIFY(closed);
-        QVERIFY(stillOpen);
-        QVERIFY(!w->isVisible());
-        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!messages()->calls.isEmpty());
+        QCOMPARE(messages()->calls[0].text, kStopQuestion);
+        QCOMPARE(messages()->calls[0].style, Mb::YesNo + Mb::Question + Mb::DefaultButton2);
         QVERIFY(!session(*w).isWorking());
-        QVERIFY(messages()->calls.isEmpty());
+        if (answer == Mb::Yes) {
+            QVERIFY(openWhileStopping);
+            QVERIFY(!w->isVisible());
+            QCOMPARE(shownTexts().mid(1),
+                     QStringList{QStringLiteral("Sending was stopped. ") + at(QStringLiteral("sent.bin"))
+                                 + QStringLiteral(" was cut short: its copy on the server, /sent.bin, may be incomplete.")
+                                 + QStringLiteral("\r\n\r\n") + kNotSent + at(QStringLiteral("site/pic.gif"))
+                                 + QStringLiteral(" - not tried: sending was stopped")});
+            QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
+            QVERIFY(QFileInfo(server->root() + QStringLiteral("/sent.bin")).size() < size);
+        } else {
+            QVERIFY(w->isVisible());
+            QCOMPARE(shownTexts().mid(1), QStringList{kFinished});
+            QCOMPARE(QFileInfo(server->root() + QStringLiteral("/sent.bin")).size(), size);
+            QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
+        }
+    }
+
+    // The port is typed with the host, and the host box remembers both.
+    void hostWithPort()
+    {
+        auto w = openWindow({QStringLiteral("site/pic.gif|")});
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->cmbHost->setEditText(QString());
+        w->cmbHost->setFocus();
+        QTRY_VERIFY(w->cmbHost->hasFocus());
+        QTest::keyClicks(w->cmbHost, hostAndPort());
+        QTest::keyClick(w->cmbHost, Qt::Key_Return);
+        send(*w);
+        QCOMPARE(shownTexts(), QStringList{kFinished});
+        QCOMPARE(server->fileOnServer(QStringLiteral("pic.gif")), QByteArray("GIF89a\r\n\x00\x01", 10));
+        QCOMPARE(w->hostList().entries().value(0), hostAndPort());
+    }
+
+    // A refused log-in keeps its message; a host where nothing answers is named; the status line
+    // tells the outcome either way.
+    void logInOutcome_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");   // %1: the host as typed
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("log-in refused") << true << "wrong" << kLogInFailed << Mb::OkOnly + Mb::Information
+                                        << "Log-in refused";
+        QTest::newRow("nothing listens") << false << "wpass" << "The host %1 could not be reached."
+                                         << Mb::OkOnly + Mb::Exclamation << "Host not reached";
+    }
+    void logInOutcome()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(int, style);
+        QFETCH(QString, status);
+        QString host = hostAndPort();
+        if (!reachable) {
+            FtpTestServer gone;
+            QVERIFY2(gone.start(), qPrintable(gone.error()));
+            host = QStringLiteral("127.0.0.1:%1").arg(gone.port());
+        }
+        auto w = openWindow({QStringLiteral("site/pic.gif|")}, QString(), QStringLiteral("writer"), password);
+        w->cmbHost->setEditText(host);
+        send(*w);
+        QCOMPARE(messages()->calls.size(), 1);
+        QVERIFY2(messages()->calls[0].text.startsWith(message.arg(host)), qPrintable(messages()->calls[0].text));
+        QCOMPARE(messages()->calls[0].style, style);
+        QCOMPARE(w->lblftpstatus->text(), status);
+        QVERIFY(!session(*w).ftp().IsConnected());
+    }
+
+    // A server that ends the session in the middle of a send (421): the file it refused is
+    // reported as closed by the server, the files after it as not tried.
+    void serverClosesTheConnection()
+    {
+        QVERIFY2(server->start(QStringLiteral("STOR=421")), qPrintable(server->error()));
+        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/index.htm|")});
+        send(*w);
+        QCOMPARE(shownTexts(),
+                 QStringList{kNotSent + at(QStringLiteral("site/pic.gif"))
+                             + " - The server closed the connection (421 Service not available, closing control "
+                               "connection.)\r\n"
+                             + at(QStringLiteral("site/index.htm")) + " - not tried: the connection was lost"});
         QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
-        QVERIFY(server->fileOnServer(QStringLiteral("big.bin")).size() < kBigSize);
+        QVERIFY(!session(*w).ftp().IsConnected());
+        QCOMPARE(w->lblftpstatus->text(), QStringLiteral("Disconnected"));
+    }
+
+    // A project whose files would leave the remote folder (a picture of a sibling folder, a hidden
+    // file outside the project), or that are no pictures: the window asks before sending them. No
+    // sends the rest; Yes sends them as well, where their folders lead.
+    void filesOutsideTheRemoteFolder_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(Mb::No);
+        QTest::newRow("yes") << int(Mb::Yes);
+    }
+    void filesOutsideTheRemoteFolder()
+    {
+        QFETCH(int, answer);
+        writeLocal(QStringLiteral("art/o.gif"), "GIF o");
+        writeLocal(QStringLiteral("private/.ssh/id_rsa"), "KEY");
+        writeLocal(QStringLiteral("site/notes.txt"), "notes");
+        writeLocal(QStringLiteral("site/zel.class"), "zel");
+        writeLocal(QStringLiteral("site/info.class"), "info");
+        const QString project = at(QStringLiteral("site/proj.zel"));
+        hooks().projectPath = [project] { return project; };
+        for (const char* frame : {"site/pic.gif", "art/o.gif", "private/.ssh/id_rsa", "site/notes.txt"}) {
+            FrameInfo info;
+            info.ImageFile = at(QString::fromLatin1(frame));
+            P().animation().Frames.append(info);
+            ++P().gFrameCount;
+        }
+        for (const char* folder : {"a/b/www", "a/b/art", "a/b/private/.ssh"})
+            makeOnServer(QString::fromLatin1(folder));
+
+        auto w = std::make_unique<frmUpload>();
+        QCOMPARE(w->rowCount(), 6);
+        w->cmbHost->setEditText(hostAndPort());
+        w->txtRemoteDirectory->setText(QStringLiteral("a/b/www"));
+        w->txtLoginAs->setText(QStringLiteral("writer"));
+        w->txtPassword->setText(QStringLiteral("wpass"));
+        w->show();
+        messages()->answers.enqueue(answer);
+        send(*w);
+
+        QVERIFY(!messages()->calls.isEmpty());
+        QCOMPARE(messages()->calls[0].text,
+                 QStringLiteral("These files would go outside the remote folder /a/b/www, or are not GIF or JPEG "
+                                "pictures, or are hidden:\r\n\r\n")
+                     + at(QStringLiteral("art/o.gif")) + " -> /a/b/art/o.gif (outside /a/b/www)\r\n"
+                     + at(QStringLiteral("private/.ssh/id_rsa"))
+                     + " -> /a/b/private/.ssh/id_rsa (outside /a/b/www, not a GIF or JPEG picture, hidden)\r\n"
+                     + at(QStringLiteral("site/notes.txt")) + " -> /a/b/www/notes.txt (not a GIF or JPEG picture)"
+                     + "\r\n\r\nSend these files too?");
+        QCOMPARE(messages()->calls[0].style, Mb::YesNo + Mb::Question + Mb::DefaultButton2);
+        for (const char* sent : {"a/b/www/pic.gif", "a/b/www/zel.class", "a/b/www/info.class"})
+            QVERIFY2(server->existsOnServer(QString::fromLatin1(sent)), sent);
+        const QStringList asked{"a/b/art/o.gif", "a/b/private/.ssh/id_rsa", "a/b/www/notes.txt"};
+        if (answer == Mb::No) {
+            QCOMPARE(shownTexts().mid(1),
+                     QStringList{kNotSent + at(QStringLiteral("art/o.gif")) + " - not sent (outside /a/b/www)\r\n"
+                                 + at(QStringLiteral("private/.ssh/id_rsa"))
+                                 + " - not sent (outside /a/b/www, not a GIF or JPEG picture, hidden)\r\n"
+                                 + at(QStringLiteral("site/notes.txt")) + " - not sent (not a GIF or JPEG picture)"});
+            for (const QString& path : asked)
+                QVERIFY2(!server->existsOnServer(path), qPrintable(path));
+            QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 3);
+        } else {
+            QCOMPARE(shownTexts().mid(1), (QStringList{kSubfolders, kSubfolders, kFinished}));
+            QCOMPARE(server->fileOnServer(QStringLiteral("a/b/art/o.gif")), QByteArray("GIF o"));
+            QCOMPARE(server->fileOnServer(QStringLiteral("a/b/private/.ssh/id_rsa")), QByteArray("KEY"));
+            QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/notes.txt")), QByteArray("notes"));
+            QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 6);
+        }
+    }
+
+    // In the real question box Enter presses No: the files stay where they are.
+    void filesOutsideTheRemoteFolderEnterMeansNo()
+    {
+        writeLocal(QStringLiteral("art/o.gif"), "GIF o");
+        writeLocal(QStringLiteral("site/zel.class"), "zel");
+        writeLocal(QStringLiteral("site/info.class"), "info");
+        const QString project = at(QStringLiteral("site/proj.zel"));
+        hooks().projectPath = [project] { return project; };
+        const QString classes = at(QStringLiteral("site"));
+        hooks().classFilesFolder = [classes] { return classes; };
+        FrameInfo info;
+        info.ImageFile = at(QStringLiteral("art/o.gif"));
+        P().animation().Frames.append(info);
+        ++P().gFrameCount;
+        makeOnServer(QStringLiteral("a/www"));
+        makeOnServer(QStringLiteral("a/art"));
+
+        auto w = std::make_unique<frmUpload>();
+        w->cmbHost->setEditText(hostAndPort());
+        w->txtRemoteDirectory->setText(QStringLiteral("a/www"));
+        w->txtLoginAs->setText(QStringLiteral("writer"));
+        w->txtPassword->setText(QStringLiteral("wpass"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
+        QStringList boxes;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&boxes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answering.start(20);
+        send(*w);
+        answering.stop();
+        services().messages = std::move(scripted);
+
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].endsWith(QStringLiteral("Send these files too?")), qPrintable(boxes[0]));
+        QCOMPARE(boxes[1], kNotSent + at(QStringLiteral("art/o.gif")) + " - not sent (outside /a/www)");
+        QVERIFY(!server->existsOnServer(QStringLiteral("a/art/o.gif")));
+        QVERIFY(server->existsOnServer(QStringLiteral("a/www/zel.class")));
     }
 };
 

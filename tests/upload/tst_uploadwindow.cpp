@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
 
 namespace {
 
@@ -727,6 +729,38 @@ private slots:
         }
         frmUpload next;
         QCOMPARE(boxEntries(next.cmbHost), nextOpening);
+    }
+
+    // The wheel over the closed host list without the focus neither changes the host nor takes
+    // the focus, so the remembered hosts keep their order.
+    void wheelOverTheHostList()
+    {
+        writeSettings({QStringLiteral("[HOSTCOMBO]"), QStringLiteral("COMBO0=alpha.example"),
+                       QStringLiteral("COMBO1=beta.example"), QStringLiteral("COMBO2=gamma.example")});
+        frmUpload w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtLoginAs->setFocus();
+        QTRY_VERIFY(w.txtLoginAs->hasFocus());
+        const QByteArray before = settingsBytes();
+        // The pointer rests over the box's text, where the wheel event arrives first.
+        QWidget* under = w.cmbHost->lineEdit();
+        for (int turn = 0; turn < 2; ++turn) {
+            const QPointF at = under->rect().center();
+            QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            // As from the window system: it goes on to the box and may give the focus (sendEvent
+            // would make it the program's own event, which does neither).
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
+        }
+        QCOMPARE(w.cmbHost->currentText(), QStringLiteral("alpha.example"));
+        QVERIFY(w.txtLoginAs->hasFocus());
+        QTest::keyClick(w.txtLoginAs, Qt::Key_Tab);
+        QTRY_VERIFY(w.txtPassword->hasFocus());
+        QCOMPARE(boxEntries(w.cmbHost),
+                 (QStringList{QStringLiteral("alpha.example"), QStringLiteral("beta.example"), QStringLiteral("gamma.example")}));
+        QCOMPARE(settingsBytes(), before);
     }
 
     void mainWindowFields()
