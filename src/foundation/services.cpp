@@ -136,7 +136,7 @@ public:
         const QStringList nameFilters = ConvertDialogFilter(r.filter);
         // The dialog names the filter in force by its shown text, without its patterns: 1-based, 0
         // when it is none of ours.
-        auto filterNumber = [&nameFilters](const QString& shown) {
+        auto filterNumber = [nameFilters](const QString& shown) {
             for (int i = 0; i < nameFilters.size(); ++i)
                 if (nameFilters[i] == shown || nameFilters[i].startsWith(shown + QLatin1String(" (")))
                     return i + 1;
