@@ -178,6 +178,10 @@ void FolderList::fill()
     QDir dir(m_path);
     const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : subs) {
+        // A link is listed here only when it leads to a folder; a link to a device or a pipe is
+        // no folder.
+        if (!QFileInfo(dir.absoluteFilePath(name)).isDir())
+            continue;
         auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, this);
         item->setData(Qt::UserRole, dir.absoluteFilePath(name));
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -42,7 +44,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 } // namespace
 
 frmFiles::frmFiles(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    // A dialog-type window is kept above the window that owns it, the main window, by the window
+    // manager; a plain window would go behind the main window whenever that is brought forward.
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -194,12 +198,19 @@ void frmFiles::File1_Click()
     if (ledPreview->LoadFile(path) && ledPreview->ReadFileInfo(path)) {
         lblWidth->setText(QStringLiteral("Width :") + NumberText(ledPreview->FileWidth()));
         lblHeight->setText(QStringLiteral("Height :") + NumberText(ledPreview->FileHeight()));
+        m_previewed = path;
     } else {
         // Not a picture after all: nothing shown, no size.
-        ledPreview->setShownBitmap(0);
-        lblWidth->clear();
-        lblHeight->clear();
+        emptyPreview();
     }
+}
+
+void frmFiles::emptyPreview()
+{
+    ledPreview->setShownBitmap(0);
+    lblWidth->clear();
+    lblHeight->clear();
+    m_previewed.clear();
 }
 
 void frmFiles::File1_DblClick()
@@ -210,13 +221,33 @@ void frmFiles::File1_DblClick()
 
 void frmFiles::File1_Delete()
 {
-    // Only the current file, whatever other rows are selected. The list keeps the row until it
-    // is next filled.
+    // Only the current file, whatever other rows are selected.
     const QString path = JoinPath(File1->path(), File1->currentFileName());
     G().gDialogResult = MsgBox(QStringLiteral("Are you sure you want to delete the file ") + path + QLatin1Char('?'),
                                Mb::YesNo + Mb::Exclamation, QStringLiteral("Delete File?"));
-    if (G().gDialogResult == Mb::Yes)
-        DeleteRegularFile(path);
+    if (G().gDialogResult != Mb::Yes)
+        return;
+    // Only a regular file is deleted; a link is never followed, so the file it names stays.
+    if (!DeleteRegularFile(path)) {
+        const int error = errno;
+        const QFileInfo info(path);
+        QString why;
+        if (info.isSymLink())
+            why = QStringLiteral("it is a symbolic link, and only regular files are deleted");
+        else if (info.isDir())
+            why = QStringLiteral("it is a folder, and only regular files are deleted");
+        else if (!info.exists())
+            why = QStringLiteral("there is no such file");
+        else if (!info.isFile())
+            why = QStringLiteral("it is not a regular file, and only regular files are deleted");
+        else
+            why = qt_error_string(error);
+        ShowError(QStringLiteral("%1 was not deleted: %2.").arg(path, why));
+    }
+    // The lists and the preview show what is on disk now.
+    if (!m_previewed.isEmpty() && !FileExists(m_previewed))
+        emptyPreview();
+    File1->refresh();
 }
 
 void frmFiles::cmbTypes_Click()

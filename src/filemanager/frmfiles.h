@@ -60,6 +60,10 @@ protected:
 
 private:
     void addSelectedFiles();
+    // No picture, no size.
+    void emptyPreview();
+
+    QString m_previewed;   // the file the preview shows; empty when it shows none
 };
 
 // Help-context numbers of the three buttons.

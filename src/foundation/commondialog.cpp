@@ -42,22 +42,59 @@ void CommonDialog::ShowHelp()
     services().help->showHelp(HelpFile, HelpContext);
 }
 
-QStringList ConvertDialogFilter(const QString& filter)
+namespace {
+
+struct DialogFilter {
+    QString description;
+    QStringList patterns;     // as Qt matches them
+    bool programs = false;    // a program pattern was among them
+};
+
+QList<DialogFilter> parseDialogFilter(const QString& filter)
 {
-    QStringList result;
+    QList<DialogFilter> result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
+        DialogFilter entry;
+        entry.description = parts[i];
         for (const QString& raw : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString pattern = raw.trimmed();
             if (pattern.isEmpty())
                 continue;
-            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+            if (IsProgramPattern(pattern))
+                entry.programs = true;
+            const bool everything = pattern == QLatin1String("*.*") || IsProgramPattern(pattern);
+            const QString converted = everything ? QStringLiteral("*") : pattern;
+            if (!entry.patterns.contains(converted))
+                entry.patterns << converted;
         }
-        if (patterns.isEmpty())
-            patterns << QStringLiteral("*");
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+        if (entry.patterns.isEmpty())
+            entry.patterns << QStringLiteral("*");
+        result << entry;
     }
+    return result;
+}
+
+} // namespace
+
+QStringList ConvertDialogFilter(const QString& filter)
+{
+    QStringList result;
+    for (const DialogFilter& entry : parseDialogFilter(filter))
+        result << QStringLiteral("%1 (%2)").arg(entry.description, entry.patterns.join(QLatin1Char(' ')));
+    return result;
+}
+
+bool IsProgramPattern(const QString& pattern)
+{
+    return pattern.trimmed().compare(QLatin1String("*.exe"), Qt::CaseInsensitive) == 0;
+}
+
+QList<bool> ProgramDialogFilters(const QString& filter)
+{
+    QList<bool> result;
+    for (const DialogFilter& entry : parseDialogFilter(filter))
+        result << entry.programs;
     return result;
 }
 

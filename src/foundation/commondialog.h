@@ -43,7 +43,14 @@ private:
 
 // "desc|pattern|..." as Qt name filters "desc (patterns)": ";" between patterns becomes a blank and
 // "*.*" becomes "*", so that names without a dot show too. A description without a pattern is dropped.
+// A program pattern (IsProgramPattern) becomes "*": which of those names show is left to the dialog.
 QStringList ConvertDialogFilter(const QString& filter);
+
+// "*.exe", in any letter case: programs. A program on Linux has no type of its own, so such a filter
+// lists the files the user may run, whatever their names.
+bool IsProgramPattern(const QString& pattern);
+// For each filter that ConvertDialogFilter gives, in the same order: true when it lists programs.
+QList<bool> ProgramDialogFilters(const QString& filter);
 
 // The chosen path with the default extension added when its file name has no dot. An open dialog
 // adds it only when the name as chosen does not exist. A pattern (IsWildcardName) is left as it is.

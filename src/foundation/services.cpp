@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QUrl>
 
 namespace {
@@ -38,6 +40,35 @@ public:
 
 private:
     bool m_wasBusy;
+};
+
+// The file dialog's list while a program filter is chosen: the folders and the files the user may
+// run, whatever their names (the filter itself lets every name through).
+class ProgramFilterProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setProgramsOnly(bool on)
+    {
+        if (on == m_programsOnly)
+            return;
+        m_programsOnly = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!m_programsOnly || !files)
+            return true;
+        // Links are followed: a link to a program is a program, a link to a folder a folder.
+        const QFileInfo info(files->filePath(files->index(row, 0, parent)));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+
+private:
+    bool m_programsOnly = false;
 };
 
 class RealMessages : public MessageService {
@@ -105,11 +136,26 @@ public:
         dlg.setOption(QFileDialog::HideNameFilterDetails, true);
         dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
         const QStringList nameFilters = ConvertDialogFilter(r.filter);
+        // The dialog names the filter in force by its shown text, without its patterns: 1-based, 0
+        // when it is none of ours.
+        auto filterNumber = [nameFilters](const QString& shown) {
+            for (int i = 0; i < nameFilters.size(); ++i)
+                if (nameFilters[i] == shown || nameFilters[i].startsWith(shown + QLatin1String(" (")))
+                    return i + 1;
+            return 0;
+        };
+        const QList<bool> programFilters = ProgramDialogFilters(r.filter);
+        auto* programs = new ProgramFilterProxy(&dlg);
+        dlg.setProxyModel(programs);
         if (!nameFilters.isEmpty()) {
             dlg.setNameFilters(nameFilters);
             const int index = qBound(1, r.filterIndex, int(nameFilters.size()));
             dlg.selectNameFilter(nameFilters[index - 1]);
+            programs->setProgramsOnly(programFilters.value(index - 1));
         }
+        QObject::connect(&dlg, &QFileDialog::filterSelected, programs, [&dlg, programs, programFilters, filterNumber] {
+            programs->setProgramsOnly(programFilters.value(filterNumber(dlg.selectedNameFilter()) - 1));
+        });
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
         for (;;) {
@@ -135,12 +181,7 @@ public:
             FileDialogAnswer answer;
             answer.accepted = true;
             answer.fileName = chosen;
-            // The dialog reports the filter as shown, without its patterns.
-            const QString selected = dlg.selectedNameFilter();
-            answer.filterIndex = 0;
-            for (int i = 0; i < nameFilters.size() && answer.filterIndex == 0; ++i)
-                if (nameFilters[i] == selected || nameFilters[i].startsWith(selected + QLatin1String(" (")))
-                    answer.filterIndex = i + 1;
+            answer.filterIndex = filterNumber(dlg.selectedNameFilter());
             if (answer.filterIndex == 0)
                 answer.filterIndex = r.filterIndex;
             return answer;

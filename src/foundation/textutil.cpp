@@ -25,8 +25,8 @@ protected:
     {
         if (event->type() != QEvent::Wheel)
             return false;
-        auto* box = qobject_cast<QComboBox*>(watched);
-        if (!box || box->hasFocus())
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control || control->hasFocus())
             return false;
         event->ignore();
         return true;
@@ -148,12 +148,13 @@ void ShowError(const QString& message)
     wasBusy ? SetBusyCursor() : SetNormalCursor();
 }
 
-void WheelOnlyWithFocus(QComboBox* box)
+void WheelOnlyWithFocus(QWidget* control)
 {
-    if (!box)
+    if (!control)
         return;
-    box->setFocusPolicy(Qt::StrongFocus);
-    box->installEventFilter(new WheelWithFocusFilter(box));
+    if ((control->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+        control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WheelWithFocusFilter(control));
 }
 
 void CenterForm(QWidget* window)

@@ -32,6 +32,6 @@ void SetBusyCursor();
 void SetNormalCursor();
 void ShowError(const QString& message);
 void CenterForm(QWidget* window);
-// A closed list takes the mouse wheel only while it has the focus; the wheel never gives it the
-// focus, so turning the wheel while the pointer passes over it changes nothing.
-void WheelOnlyWithFocus(QComboBox* box);
+// A closed list, or a tab bar, takes the mouse wheel only while it has the focus; the wheel never
+// gives it the focus, so turning the wheel while the pointer passes over it changes nothing.
+void WheelOnlyWithFocus(QWidget* control);

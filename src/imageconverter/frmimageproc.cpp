@@ -792,6 +792,8 @@ void frmImageProc::btnsave_Click(int index)
     if (!hooks().saveFirstTest || !hooks().saveFirstTest())
         return;
     callHook(hooks().AddFrameFile, chosen);
+    // The file manager's status line said "Adding File ..."; the add is over.
+    callHook(hooks().setFileManagerStatus, QStringLiteral("Ready to add files."));
 }
 
 // ---------------------------------------------------------------------------------------------

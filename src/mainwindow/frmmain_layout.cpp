@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTabBar>
 
 namespace {
 
@@ -427,4 +428,6 @@ void frmMain::buildFrame()
         *pages[i] = page;
     }
     tabMain->setCurrentIndex(0);
+    // A tab change shows frame 1 again: the wheel passing over the tabs must not make one.
+    WheelOnlyWithFocus(tabMain->tabBar());
 }

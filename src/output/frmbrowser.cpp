@@ -119,6 +119,9 @@ QString ChooseDefaultBrowser()
     if (browser.isEmpty())
         return QString();
     WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+    // The Options tab shows the default browser from now on, not only after the next start.
+    if (const PreviewLinks& links = previewLinks(); links.setDefaultBrowser)
+        links.setDefaultBrowser(browser);
     return browser;
 }
 
@@ -145,6 +148,7 @@ frmBrowser::frmBrowser(QWidget* parent)
     cmbBrowser->setEditable(true);
     cmbBrowser->setInsertPolicy(QComboBox::NoInsert);
     cmbBrowser->setGeometry(10, 64, 366, 24);
+    WheelOnlyWithFocus(cmbBrowser);
     cmbBrowser->installEventFilter(this);
     cmbBrowser->lineEdit()->installEventFilter(this);
     connect(cmbBrowser, &QComboBox::activated, this, [this](int index) {
@@ -244,12 +248,12 @@ void frmBrowser::cmdOptions_Click(int index)
         reject();
         break;
     case 2: {
-        // F1 goes to the control with the focus, which is the Help button when it was clicked.
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != this)
-            target = cmdOptions[2];
+        // F1 goes to the pressed button. A click gives it the focus; its access key presses it
+        // without moving the focus, so the focus is given to it here as a click would.
+        Button3D* help = cmdOptions[2];
+        help->setFocus(Qt::ShortcutFocusReason);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(help, &press);
         break;
     }
     default:

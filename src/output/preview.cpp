@@ -115,6 +115,10 @@ void installPreview(frmMain* window)
     links.defaultFolder = [w] { return w ? w->txtOptions[0]->text() : QString(); };
     links.commonDialog = [w]() -> CommonDialog* { return w ? &w->cmDlg : nullptr; };
     links.mainWindow = [w]() -> QWidget* { return w.data(); };
+    links.setDefaultBrowser = [w](const QString& browser) {
+        if (w)
+            w->txtOptions[1]->setText(browser);
+    };
     installPreview(links);
 }
 

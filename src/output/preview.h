@@ -22,6 +22,7 @@ struct PreviewLinks {
     std::function<QString()> defaultFolder;                // the Options tab's txtOptions_0
     std::function<CommonDialog*()> commonDialog;           // the main window's shared cmDlg
     std::function<QWidget*()> mainWindow;                  // the parent of the browser choice
+    std::function<void(const QString&)> setDefaultBrowser; // txtOptions_1, once a default browser is chosen
 };
 PreviewLinks& previewLinks();
 
@@ -31,7 +32,8 @@ void installPreview(const PreviewLinks& links);
 
 // installPreview with the links read from the main window's controls: txtOptions_2, txtWidth,
 // txtHeight, cmbCenter, txtRepeat, txtColour, txtBackImage, cmbTiled and cmbTarget's entries; the
-// width and height written back into txtWidth and txtHeight; txtOptions_0; cmDlg.
+// width and height written back into txtWidth and txtHeight; txtOptions_0; cmDlg; a chosen default
+// browser shown in txtOptions_1.
 void installPreview(frmMain* window);
 
 // The program folder's "temp" folder, where the preview pages go.

@@ -59,11 +59,22 @@ QString dropLeadingBlanks(const QString& text)
     return text.mid(i);
 }
 
+// The value as a message shows it: line breaks as \r and \n, other control characters as \x and
+// their code, so that none of them acts on the box's text.
 QString shownValue(const QString& value)
 {
-    QString shown = value.left(80);
-    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    QString shown;
+    for (const QChar c : value.left(80)) {
+        if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x")
+                     + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
     if (value.size() > 80)
         shown += QStringLiteral("...");
     return shown;
@@ -72,6 +83,16 @@ QString shownValue(const QString& value)
 bool holdsLineBreak(const QString& value)
 {
     return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+}
+
+// NUL, BEL, ESC and the other control characters: a path holding one names no file the user could
+// have meant, and written back it would carry them into the next reader.
+bool holdsControlCharacter(const QString& value)
+{
+    for (const QChar c : value)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
 }
 
 // A frame line's value: after its label when the label has the writer's form (prefix, decimal
@@ -130,9 +151,21 @@ std::optional<QString> ProjectFileText(const ProjectDocument& doc, QString* erro
                          .arg(what, shownValue(value));
         return std::nullopt;
     };
-    for (int i = 0; i < 8; ++i)
+    auto refusePath = [error](const QString& what, const QString& value) {
+        if (error)
+            *error = QStringLiteral("The project cannot be saved: %1 (\"%2\") holds a control character, "
+                                    "which a path in the project file cannot keep.")
+                         .arg(what, shownValue(value));
+        return std::nullopt;
+    };
+    // The class-files folder and the background image are paths.
+    constexpr bool propertyIsPath[8] = {true, false, false, false, false, false, true, false};
+    for (int i = 0; i < 8; ++i) {
         if (holdsLineBreak(properties[i]))
             return refuse(QString::fromLatin1(propertyNames[i]), properties[i]);
+        if (propertyIsPath[i] && holdsControlCharacter(properties[i]))
+            return refusePath(QString::fromLatin1(propertyNames[i]), properties[i]);
+    }
     for (int n = 0; n < doc.Frames.size(); ++n) {
         const FrameInfo& f = doc.Frames.at(n);
         const QString* texts[] = {&f.ImageFile, &f.Url, &f.Speed, &f.RotateCount, &f.Delay};
@@ -140,6 +173,8 @@ std::optional<QString> ProjectFileText(const ProjectDocument& doc, QString* erro
             if (holdsLineBreak(*texts[t]))
                 return refuse(QStringLiteral("the %1 of frame %2").arg(QLatin1String(frameTextNames[t])).arg(n + 1),
                               *texts[t]);
+        if (holdsControlCharacter(f.ImageFile))
+            return refusePath(QStringLiteral("the picture of frame %1").arg(n + 1), f.ImageFile);
     }
 
     QString text;

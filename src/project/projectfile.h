@@ -41,7 +41,8 @@ struct ProjectDocument {
 inline constexpr int kProjectListEntries = 2;
 
 // The text of the file for the document, lines ended by CR LF. Refuses (nullopt, and the reason in
-// *error) when a value holds a CR or LF, which would shift every following line of the file.
+// *error) when a value holds a CR or LF, which would shift every following line of the file, or a
+// path (class-files folder, background image, a frame's picture) holds a control character.
 std::optional<QString> ProjectFileText(const ProjectDocument& doc, QString* error = nullptr);
 
 // Writes the document to path through a temporary file that replaces the old one only once it is

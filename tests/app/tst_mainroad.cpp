@@ -41,8 +41,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -616,6 +619,86 @@ private slots:
                                     path(QStringLiteral("info.class")) + QStringLiteral("||here")}));
     }
 
+    // The file manager stays open above the main window while the converter adds a frame, and its
+    // status line shows that the add is over.
+    void fileManagerBesideTheConverter()
+    {
+        projectWithFrames();
+        click(w->quatool[4]);
+        frmFiles* files = fileManagerWindow();
+        QVERIFY(files && files->isVisible());
+        // The window manager keeps a dialog-type window above the window it belongs to.
+        QCOMPARE(files->windowType(), Qt::Dialog);
+        QCOMPARE(files->windowHandle()->transientParent(), w->windowHandle());
+        QVERIFY(files->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(files->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!files->isModal());
+
+        click(w->cmdImport);
+        frmImageProc* edit = imageConverterWindow();
+        QVERIFY(edit && edit->isVisible());
+        s.dialogs->choose(pic(QStringLiteral("b.jpg")));
+        click(edit->cmdOpenimg);
+        QTRY_VERIFY(!edit->isConverting());
+        s.messages->answers.enqueue(Mb::Yes);
+        s.dialogs->choose(pic(QStringLiteral("b2.gif")));
+        click(edit->btnsave[1]);
+        QCOMPARE(P().gFrameCount, 4);
+        QCOMPARE(files->lblFile->text(), QStringLiteral("Ready to add files."));
+        click(edit->btnClose);
+        QVERIFY(files->isVisible());
+    }
+
+    // Each fixed window asks the window manager only for the buttons its border gives: the main
+    // window and the file manager a minimise button and no maximise button, the converter neither.
+    void windowButtons()
+    {
+        click(w->quatool[4]);
+        click(w->cmdImport);
+        const QList<QPair<QWidget*, bool>> windows{
+            {w.data(), true}, {fileManagerWindow(), true}, {imageConverterWindow(), false}};
+        for (const auto& [window, minimise] : windows) {
+            QVERIFY(window && window->isVisible());
+            QCOMPARE(bool(window->windowFlags() & Qt::WindowMinimizeButtonHint), minimise);
+            QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+            QVERIFY(window->windowFlags() & Qt::CustomizeWindowHint);   // no buttons added by default
+            QCOMPARE(window->minimumSize(), window->maximumSize());
+        }
+    }
+
+    // The wheel passing over the tabs while the focus is elsewhere changes nothing: no other tab,
+    // no return to frame 1, no change to save. With the focus on the tabs it changes the tab.
+    void wheelOverTheTabs()
+    {
+        projectWithFrames();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.data()));
+        QCOMPARE(w->tabMain->currentIndex(), 0);
+        click(w->imgForward);
+        click(w->imgForward);
+        QCOMPARE(P().gCurrentFrame, 3);
+        w->txtSpeed->setFocus();
+        QTRY_VERIFY(w->txtSpeed->hasFocus());
+        P().gProjectDirty = false;
+        QTabBar* tabs = w->tabMain->tabBar();
+        auto turn = [tabs] {
+            const QPointF at = tabs->tabRect(0).center();
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+        };
+        turn();
+        QCOMPARE(w->tabMain->currentIndex(), 0);
+        QCOMPARE(P().gCurrentFrame, 3);
+        QVERIFY(!P().gProjectDirty);
+        QVERIFY(w->txtSpeed->hasFocus());
+
+        tabs->setFocus();
+        QTRY_VERIFY(tabs->hasFocus());
+        turn();
+        QCOMPARE(w->tabMain->currentIndex(), 1);
+    }
+
     // The upload window sends the project's files to a server and finds them there.
     void uploadSendsAndChecks()
     {
@@ -661,6 +744,7 @@ private slots:
         QCOMPARE(messages(), QStringList{QStringLiteral("Please tell Kinetra the location of NetScape, Internet "
                                                         "Explorer, or any other Browser program you want to use.")});
         QCOMPARE(ReadSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser")), browser);
+        QCOMPARE(w->txtOptions[1]->text(), browser);   // the Options tab shows it at once
         QCOMPARE(s.processes->calls.size(), 1);
         QCOMPARE(s.processes->calls[0].program, browser);
         const QString page = QString::fromUtf8(readFile(s.processes->calls[0].arguments.value(0)));

@@ -358,11 +358,14 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("gone");
-        QTest::newRow("yes") << "x.gif" << int(Mb::Yes) << Qt::KeyboardModifiers() << true;
-        QTest::newRow("yes with shift") << "x.gif" << int(Mb::Yes) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
-        QTest::newRow("no") << "x.gif" << int(Mb::No) << Qt::KeyboardModifiers() << false;
-        // A link is not followed, and not removed either.
-        QTest::newRow("symbolic link") << "link.gif" << int(Mb::Yes) << Qt::KeyboardModifiers() << false;
+        QTest::addColumn<QString>("why");   // the reason given when a Yes deleted nothing
+        QTest::newRow("yes") << "x.gif" << int(Mb::Yes) << Qt::KeyboardModifiers() << true << "";
+        QTest::newRow("yes with shift") << "x.gif" << int(Mb::Yes) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                        << true << "";
+        QTest::newRow("no") << "x.gif" << int(Mb::No) << Qt::KeyboardModifiers() << false << "";
+        // A link is not followed, and not removed either: the user is told why.
+        QTest::newRow("symbolic link") << "link.gif" << int(Mb::Yes) << Qt::KeyboardModifiers() << false
+                                       << "was not deleted: it is a symbolic link, and only regular files are deleted.";
     }
     void deleteKey()
     {
@@ -370,30 +373,36 @@ private slots:
         QFETCH(int, answer);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, gone);
+        QFETCH(QString, why);
         QTemporaryDir dir;
         writeGif(dir.filePath("x.gif"), 4, 4);
-        writeGif(dir.filePath("y.gif"), 4, 4);
+        writeGif(dir.filePath("y.gif"), 6, 6);
         QVERIFY(QFile::link(dir.filePath("x.gif"), dir.filePath("link.gif")));
         frmFiles* w = open(dir.path());
         clickRow(w->File1, "y.gif");
         clickRow(w->File1, name, Qt::ControlModifier);   // y.gif stays selected
+        QCOMPARE(w->lblWidth->text(), QStringLiteral("Width : 4"));
         m_s.messages->answers.enqueue(answer);
         QTest::keyClick(w->File1, Qt::Key_Delete, modifiers);
-        QCOMPARE(m_s.messages->calls.size(), 1);
+        QCOMPARE(m_s.messages->calls.size(), why.isEmpty() ? 1 : 2);
         const MessageCall& call = m_s.messages->calls.first();
         QCOMPARE(call.text, "Are you sure you want to delete the file " + dir.filePath(name) + "?");
         QCOMPARE(call.style, Mb::YesNo + Mb::Exclamation);
         QCOMPARE(call.title, QStringLiteral("Delete File?"));
         QCOMPARE(G().gDialogResult, answer);
+        if (!why.isEmpty()) {
+            QCOMPARE(m_s.messages->calls[1].text, dir.filePath(name) + " " + why);
+            QCOMPARE(m_s.messages->calls[1].style, Mb::OkOnly + Mb::Exclamation);
+        }
         QCOMPARE(QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink(), !gone);
         QVERIFY(QFile::exists(dir.filePath("x.gif")) || gone);
         QVERIFY(QFile::exists(dir.filePath("y.gif")));            // only the current file
-        QVERIFY(rows(w->File1).contains(name));                      // still listed
-        if (gone) {
-            clickRow(w->File1, name);
-            QCOMPARE(w->txtFile->text(), dir.filePath(name));
-            QCOMPARE(w->lblWidth->text(), QStringLiteral("Width : 4"));   // from y.gif: no new preview
-        }
+        // The list and the preview show what is on disk.
+        QCOMPARE(rows(w->File1).contains(name), !gone);
+        QCOMPARE(rows(w->File1).contains("y.gif"), true);
+        QCOMPARE(w->ledPreview->ShownBitmap() == 0, gone);
+        QCOMPARE(w->lblWidth->text(), gone ? QString() : QStringLiteral("Width : 4"));
+        QCOMPARE(w->lblHeight->text(), gone ? QString() : QStringLiteral("Height : 4"));
     }
 
     void deleteWithoutCurrentFile()
@@ -403,9 +412,28 @@ private slots:
         QCOMPARE(w->File1->count(), 0);
         m_s.messages->answers.enqueue(Mb::Yes);
         QTest::keyClick(w->File1, Qt::Key_Delete);
-        QCOMPARE(m_s.messages->calls.size(), 1);
+        QCOMPARE(m_s.messages->calls.size(), 2);
         QCOMPARE(m_s.messages->calls.first().text, "Are you sure you want to delete the file " + dir.path() + "/?");
+        QCOMPARE(m_s.messages->calls[1].text,
+                 dir.path() + "/ was not deleted: it is a folder, and only regular files are deleted.");
         QVERIFY(QFileInfo(dir.path()).isDir());
+    }
+
+    // A link is listed among the folders only when it leads to one.
+    void linksInTheFolderList()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        writeGif(dir.filePath("pic.gif"), 4, 4);
+        QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("to-folder")));
+        QVERIFY(QFile::link(dir.filePath("pic.gif"), dir.filePath("to-picture")));
+        QVERIFY(QFile::link("/dev/null", dir.filePath("to-device")));
+        QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("to-nothing")));
+        frmFiles* w = open(dir.path());
+        QStringList dirs;
+        for (const QString& d : rows(w->Dir1).mid(w->Dir1->currentRow() + 1))
+            dirs << d.trimmed();
+        QCOMPARE(dirs, QStringList({"real", "to-folder"}));
     }
 
     // What a drag of the file list carries to the strip.

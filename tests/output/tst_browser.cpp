@@ -11,9 +11,16 @@
 #include "output/preview.h"
 #include "project/model.h"
 
+#include "filedialogdriver.h"
+
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 
 namespace {
 
@@ -322,6 +329,117 @@ private slots:
             QVERIFY(w.cmdOptions[i]->helpContextId() != 0);
         }
         QVERIFY(w.isVisible());
+    }
+
+    // Help's access key with the focus in the list shows the help box as a click on Help does.
+    void helpByAccessKey()
+    {
+        storeKeys({"/opt/a"});
+        frmBrowser w;
+        showAndActivate(w);
+        w.cmbBrowser->setFocus();
+        QTRY_VERIFY(w.cmbBrowser->hasFocus());
+        QTest::keyClick(w.cmbBrowser, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(s.help->calls.size(), 1);
+        QCOMPARE(s.help->calls[0].file, JoinPath(ProgramFolder(), QStringLiteral("kinx.hlp")));
+        QCOMPARE(s.help->calls[0].context, w.cmdOptions[2]->helpContextId());
+        QVERIFY(w.isVisible());
+        QCOMPARE(storedKeys(), padded({"/opt/a"}));
+    }
+
+    // The wheel over the closed list while the focus is elsewhere picks nothing and stores nothing;
+    // with the focus in the list it picks the next browser.
+    void wheelOverTheClosedList()
+    {
+        storeKeys({"/opt/a", "/opt/b", "/opt/c"});
+        frmBrowser w;
+        showAndActivate(w);
+        w.cmdOptions[1]->setFocus();
+        QTRY_VERIFY(w.cmdOptions[1]->hasFocus());
+        auto turn = [&w] {
+            const QPointF at = w.cmbBrowser->rect().center();
+            QWheelEvent wheel(at, w.cmbBrowser->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.cmbBrowser, &wheel);
+        };
+        turn();
+        QCOMPARE(w.cmbBrowser->currentText(), QStringLiteral("/opt/a"));
+        QCOMPARE(items(w.cmbBrowser), (QStringList{"/opt/a", "/opt/b", "/opt/c"}));
+        QCOMPARE(storedKeys(), padded({"/opt/a", "/opt/b", "/opt/c"}));
+        QVERIFY(w.cmdOptions[1]->hasFocus());
+
+        w.cmbBrowser->setFocus();
+        QTRY_VERIFY(w.cmbBrowser->hasFocus());
+        turn();
+        QCOMPARE(w.cmbBrowser->currentText(), QStringLiteral("/opt/b"));
+    }
+
+    // The real dialog of both browser choices: the program filter lists the programs of a folder,
+    // whatever their names, with the folders; the other filter lists every file.
+    void programFilterListsPrograms_data()
+    {
+        QTest::addColumn<bool>("browseImage");
+        QTest::newRow("default browser") << false;
+        QTest::newRow("browse image") << true;
+    }
+    void programFilterListsPrograms()
+    {
+        QFETCH(bool, browseImage);
+        services().dialogs = createRealDialogService();
+        QTemporaryDir dir;
+        const QString bin = dir.path();
+        auto make = [&bin](const QString& name, bool runnable) {
+            QFile f(JoinPath(bin, name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            if (runnable)
+                QVERIFY(f.setPermissions(f.permissions() | QFile::ExeUser));
+        };
+        make(QStringLiteral("firefox"), true);
+        make(QStringLiteral("notes.txt"), false);
+        QVERIFY(QDir(bin).mkdir(QStringLiteral("lib")));
+        QVERIFY(QFile::link(JoinPath(bin, QStringLiteral("firefox")), JoinPath(bin, QStringLiteral("web"))));
+        PreviewLinks links = previewLinks();
+        links.defaultFolder = [bin] { return bin; };
+        installPreview(links);
+
+        auto listed = [](QFileDialog* dlg) {
+            auto* view = dlg->findChild<QListView*>(QStringLiteral("listView"));
+            QStringList names;
+            if (!view)
+                return names;
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        QStringList asPrograms, asAll;
+        FileDialogDriver driver({[&](QFileDialog* dlg) {
+            QTRY_COMPARE(listed(dlg), (QStringList{"firefox", "lib", "web"}));
+            asPrograms = listed(dlg);
+            // The user picks the other filter from the list of types.
+            auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            QTRY_COMPARE(listed(dlg), (QStringList{"firefox", "lib", "notes.txt", "web"}));
+            asAll = listed(dlg);
+            FileDialogDriver::type(QStringLiteral("web"))(dlg);
+        }});
+        QString chosen;
+        if (browseImage) {
+            frmBrowser w;
+            w.imgBrowse_Click(0);
+            chosen = w.cmbBrowser->currentText();
+        } else {
+            chosen = ChooseDefaultBrowser();
+        }
+        QCOMPARE(asPrograms, (QStringList{"firefox", "lib", "web"}));
+        QCOMPARE(asAll, (QStringList{"firefox", "lib", "notes.txt", "web"}));
+        QCOMPARE(driver.qtBoxes, QStringList());
+        QCOMPARE(chosen, JoinPath(bin, QStringLiteral("web")));
+        QCOMPARE(s.messages->calls.size(), 0);
     }
 
     // The default browser: the open dialog's settings; a choice is stored and returned, a cancel

@@ -247,6 +247,44 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.zel"});
     }
 
+    // A path read with NUL, BEL or ESC in it is not written back: the save is refused as for a
+    // line break, the old file stays, and the message shows the character as a code.
+    void controlCharacterInPathRefused_data()
+    {
+        QTest::addColumn<QString>("path");       // as stored in twoFrames()
+        QTest::addColumn<QString>("bad");        // the same path with the character, as read
+        QTest::addColumn<QString>("named");
+        QTest::newRow("NUL in a frame's picture") << "/home/u/b.jpg" << QString("/home/u/b") + QChar(0) + QString(".jpg")
+                                                  << "the picture of frame 2 (\"/home/u/b\\x00.jpg\")";
+        QTest::newRow("BEL in the background image") << "/home/u/bg.gif" << "/home/u/bg\a.gif"
+                                                     << "the background image (\"/home/u/bg\\x07.gif\")";
+        QTest::newRow("ESC in the class-files folder") << "/home/u/classes" << "/home/u/\x1b[2Jclasses"
+                                                       << "the class-files folder (\"/home/u/\\x1B[2Jclasses\")";
+    }
+    void controlCharacterInPathRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, bad);
+        QFETCH(QString, named);
+        const auto good = ProjectFileText(twoFrames());
+        QVERIFY(good);
+        QVERIFY(good->contains(path));
+        QString text = *good;
+        text.replace(path, bad);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("p.zel");
+        QVERIFY(writeBytes(file, text.toUtf8()));
+
+        ProjectDocument doc;
+        QString error;
+        QVERIFY2(ReadProjectFile(file, doc, &error), qPrintable(error));
+        QVERIFY(dump(doc).join('\n').contains(bad));
+        QVERIFY(!SaveProjectFile(file, doc, &error));
+        QVERIFY2(error.contains(named) && error.contains("control character"), qPrintable(error));
+        QCOMPARE(readAll(file), text.toUtf8());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.zel"});
+    }
+
     void saveIntoAFileFails()
     {
         QTemporaryDir dir;
