@@ -11,10 +11,11 @@
 //    base; each reference once. A page none of whose elements has a parameter value has nothing
 //    to check.
 //
-// The pages made stay where the scanner reads as a browser does: no blanks around "=", no blank at
-// either end of a value, no ">" or line break inside a value, no "%" escapes, a quote character
-// at either end of a value only written as a character reference, no text outside the tags that
-// holds "applet", "code" or "value". Attribute names in capitals, single-quoted values, file
+// The pages made stay where the scanner reads as a browser does: no blanks around "=", no empty
+// value and no blank at either end of one, no line break and no ">" but as "&gt;" inside a value,
+// no "%" escapes, a quote character at either end of a value only written as a character
+// reference, no PARAM outside an element, no text outside the tags that holds "applet", "code" or
+// "value". Attribute names in capitals, single-quoted values, file
 // types in capitals and the Latin-1 character names (&eacute;) are made only when the scanner
 // reads them: each is tried once at start, and what is on is printed.
 #include "fuzzsupport.h"
