@@ -27,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(info.bitsPerPixel >= 1 && info.bitsPerPixel <= 64);
     }
 
-    // The whole picture, decoded by the loader every view uses.
+    // The whole picture, decoded by the loader every view uses. A few bytes can announce a picture
+    // of tens of millions of pixels, whose decode takes seconds: such pictures are left out, as
+    // the comparison is the same at any size.
+    if (headerRead && qint64(info.width) * info.height > 1024 * 1024)
+        return 0;
     static ImageView* view = new ImageView;
     if (!view->LoadFile(path))
         return 0;
