@@ -1,7 +1,80 @@
-// The project reader: whatever it accepts can be saved, and a saved file reads back to the same
-// document (saving it again gives the same text; the first save may fill in what the file lacked).
+// The project reader and writer: whatever the reader accepts can be saved, and the saved file reads
+// back to the same document, field by field: every applet-wide property and every field of every
+// frame. The first save may fill in what the file lacked (a missing property is written empty, a
+// list without a selection as -1, and an empty colour reads back as white); saving the read-back
+// document again gives the same text.
 #include "fuzzsupport.h"
 #include "project/projectfile.h"
+
+namespace {
+
+[[noreturn]] void differs(const char* field, int frame, const QString& expected, const QString& got)
+{
+    if (frame > 0)
+        std::fprintf(stderr, "property failed: frame %d's %s reads back as \"%s\", not \"%s\"\n", frame, field,
+                     got.toUtf8().constData(), expected.toUtf8().constData());
+    else
+        std::fprintf(stderr, "property failed: %s reads back as \"%s\", not \"%s\"\n", field,
+                     got.toUtf8().constData(), expected.toUtf8().constData());
+    std::abort();
+}
+
+void sameText(const char* field, int frame, const QString& expected, const QString& got)
+{
+    if (expected != got)
+        differs(field, frame, expected, got);
+}
+
+void sameNumber(const char* field, int frame, qint16 expected, qint16 got)
+{
+    if (expected != got)
+        differs(field, frame, QString::number(expected), QString::number(got));
+}
+
+// A property read back from a saved file is always there.
+template <typename T>
+T present(const char* field, const std::optional<T>& value)
+{
+    if (!value)
+        differs(field, 0, QStringLiteral("(a value)"), QStringLiteral("(missing)"));
+    return *value;
+}
+
+// What a saved file gives back for each field of the document it was saved from.
+void checkReadBack(const ProjectDocument& doc, const ProjectDocument& back)
+{
+    sameText("Code Base", 0, doc.CodeBase.value_or(QString()), present("Code Base", back.CodeBase));
+    sameText("Width", 0, doc.Width.value_or(QString()), present("Width", back.Width));
+    sameText("Height", 0, doc.Height.value_or(QString()), present("Height", back.Height));
+    sameNumber("Center", 0, doc.Center.value_or(-1), present("Center", back.Center));
+    sameText("Repeat", 0, doc.Repeat.value_or(QString()), present("Repeat", back.Repeat));
+    const QString colour = doc.BgColour.value_or(QString());
+    sameText("BG Color", 0, colour.isEmpty() ? QStringLiteral("255,255,255") : colour,
+             present("BG Color", back.BgColour));
+    sameText("BG Image", 0, doc.BgImage.value_or(QString()), present("BG Image", back.BgImage));
+    sameNumber("Tiled", 0, doc.Tiled.value_or(-1), present("Tiled", back.Tiled));
+
+    if (back.Frames.size() != doc.Frames.size())
+        differs("frame count", 0, QString::number(doc.Frames.size()), QString::number(back.Frames.size()));
+    for (qsizetype i = 0; i < doc.Frames.size(); ++i) {
+        const FrameInfo& f = doc.Frames.at(i);
+        const FrameInfo& g = back.Frames.at(i);
+        const int n = int(i + 1);
+        sameText("picture", n, f.ImageFile, g.ImageFile);
+        sameNumber("start position", n, f.StartPos, g.StartPos);
+        sameText("link", n, f.Url, g.Url);
+        sameNumber("target", n, f.Target, g.Target);
+        sameNumber("effect", n, f.Effect, g.Effect);
+        sameText("speed", n, f.Speed, g.Speed);
+        sameText("repeat", n, f.RotateCount, g.RotateCount);
+        sameText("delay", n, f.Delay, g.Delay);
+        // Not stored: a read frame has them 0.
+        sameNumber("start x", n, f.StartX, g.StartX);
+        sameNumber("start y", n, f.StartY, g.StartY);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -9,16 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ProjectDocument doc;
     if (!ParseProjectFile(bytes, doc))
         return 0;
+    // What the reader gives holds no line break, so it can always be saved.
     const std::optional<QString> text = ProjectFileText(doc);
-    if (!text)
-        return 0;
+    FUZZ_CHECK(text);
     ProjectDocument saved;
     FUZZ_CHECK(ParseProjectFile(text->toUtf8(), saved));
-    FUZZ_CHECK(saved.Frames.size() == doc.Frames.size());
+    checkReadBack(doc, saved);
+
     const std::optional<QString> savedText = ProjectFileText(saved);
     FUZZ_CHECK(savedText);
     ProjectDocument again;
     FUZZ_CHECK(ParseProjectFile(savedText->toUtf8(), again));
+    checkReadBack(saved, again);
     const std::optional<QString> againText = ProjectFileText(again);
     FUZZ_CHECK(againText && *againText == *savedText);
     return 0;
