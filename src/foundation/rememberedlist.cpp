@@ -51,3 +51,15 @@ bool RememberedList::save() const
         keys.append({key(n), n < m_entries.size() ? m_entries[n] : QString()});
     return WriteSettings(m_section, keys);
 }
+
+RememberedList& rememberedHosts()
+{
+    static RememberedList list(Ini::HostCombo, Ini::ComboStem, Qt::CaseInsensitive, false);
+    return list;
+}
+
+RememberedList& rememberedBrowsers()
+{
+    static RememberedList list(Ini::BrowserList, Ini::BrowserStem, Qt::CaseSensitive, true);
+    return list;
+}

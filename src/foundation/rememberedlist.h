@@ -4,7 +4,9 @@
 // the keys stem + 0 .. stem + 9 ("COMBO0", "BROWSER9").
 //
 // The owner of the combo box loads the list when its window opens, commits the box's text on Enter
-// (and wherever else its window commits), and fills the box from entries() afterwards.
+// (and wherever else its window commits), and fills the box from entries() afterwards. Each list
+// lives for the whole session (a window that opens again finds the entries that could not be
+// written): rememberedHosts() and rememberedBrowsers() below, and the link URLs of the Effects tab.
 #include <QString>
 #include <QStringList>
 
@@ -54,3 +56,10 @@ private:
     QStringList m_entries;
     bool m_unsaved = false;
 };
+
+// The upload hosts: section "HOSTCOMBO", keys "COMBO0" .. "COMBO9", compared without regard to
+// case, an empty text never committed.
+RememberedList& rememberedHosts();
+// The browsers of the browser choice: section "BROWSERLIST", keys "BROWSER0" .. "BROWSER9",
+// compared exactly, an empty text committed as an empty entry.
+RememberedList& rememberedBrowsers();

@@ -5,46 +5,41 @@
 #include "textutil.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QMap>
 
 #include <cmath>
+#include <ctime>
 #include <optional>
 
-namespace {
+#include <sys/stat.h>
 
-// One line of the file: its bytes without the line end, and the line end as found ("\r\n", "\n",
-// "\r", or nothing for a last line without one).
-struct IniLine {
-    QByteArray text;
-    QByteArray end;
-};
+namespace {
 
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-QList<IniLine> splitLines(const QByteArray& bytes)
-{
-    QList<IniLine> lines;
+// One line of the file: where it starts in the file's bytes, its length without the line end, and
+// the length of its line end (2 for CR LF, 1 for CR or LF, 0 for a last line without one).
+struct LineSpan {
     qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        IniLine line{bytes.mid(start, i - start), {}};
-        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
-            line.end = kCrLf;
-            ++i;
-        } else {
-            line.end = QByteArray(1, c);
-        }
-        lines.append(line);
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(IniLine{bytes.mid(start), {}});
-    return lines;
-}
+    qsizetype length = 0;
+    int endLength = 0;
+    qsizetype next() const { return start + length + endLength; }
+};
+
+// A section of the file: its section line, the last line in it that is not blank (the section
+// line when it has none), and where the next section line starts (the file's size after the last
+// section). Its keys are indexed the first time one of them is looked for: the first line of each
+// key name.
+struct SectionSpan {
+    LineSpan line;
+    LineSpan lastEntry;
+    qsizetype end = 0;
+    bool keysIndexed = false;
+    QHash<QString, LineSpan> keys;
+};
 
 QString trimBlanks(const QString& text)
 {
@@ -55,15 +50,6 @@ QString trimBlanks(const QString& text)
     while (end > start && blank(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-QString lineText(const QList<IniLine>& lines, qsizetype index)
-{
-    QByteArray bytes = lines[index].text;
-    if (index == 0 && bytes.startsWith(kBom))
-        bytes.remove(0, kBom.size());
-    // A line that is not valid UTF-8 was written in the Windows code page.
-    return DecodeUtf8OrWindows1252(bytes);
 }
 
 // The name of a section line, or nothing for any other line.
@@ -88,43 +74,170 @@ std::optional<QString> entryKey(const QString& line)
     return trimBlanks(t.left(eq));
 }
 
-bool sameName(const QString& a, const QString& b)
+// Names are found without regard to case: the index holds them case-folded.
+QString nameKey(const QString& name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
 }
 
-// Where a section and a key are in the file. section: the index of the first section line with
-// that name, -1 when none; lastEntry: the last line of the section that is not blank (the section
-// line when it has none); key: the index of the key's first line in the section, -1 when none.
-struct Place {
-    qsizetype section = -1;
-    qsizetype lastEntry = -1;
-    qsizetype key = -1;
+// The settings file as read: its bytes, and where its sections are. Only the sections that are
+// looked for have their lines indexed, so a file of any size costs its bytes and one pass.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(QByteArray bytes) : m_bytes(std::move(bytes)) { index(); }
+
+    const QByteArray& bytes() const { return m_bytes; }
+    // The last line has no line end (or the file is empty).
+    bool openEnded() const
+    {
+        return m_bytes.isEmpty() ? false : m_bytes.back() != '\r' && m_bytes.back() != '\n';
+    }
+
+    QByteArrayView lineBytes(const LineSpan& line) const
+    {
+        return QByteArrayView(m_bytes.constData() + line.start, line.length);
+    }
+
+    // A line as text. A line that is not valid UTF-8 was written in the Windows code page.
+    QString lineText(const LineSpan& line) const
+    {
+        QByteArrayView bytes = lineBytes(line);
+        if (line.start == 0 && bytes.startsWith(kBom))
+            bytes = bytes.sliced(kBom.size());
+        return DecodeUtf8OrWindows1252(bytes);
+    }
+
+    // The first section of that name, or nullptr.
+    SectionSpan* section(const QString& name)
+    {
+        const qsizetype i = m_sectionByName.value(nameKey(name), -1);
+        return i < 0 ? nullptr : &m_sections[i];
+    }
+
+    // The first line of the key in the section, or nothing.
+    std::optional<LineSpan> keyLine(SectionSpan& section, const QString& key)
+    {
+        if (!section.keysIndexed) {
+            section.keysIndexed = true;
+            for (qsizetype at = section.line.next(); at < section.end;) {
+                const LineSpan line = lineAt(at);
+                const auto k = entryKey(lineText(line));
+                if (k && !section.keys.contains(nameKey(*k)))
+                    section.keys.insert(nameKey(*k), line); // the first line of a key counts
+                at = line.next();
+            }
+        }
+        const auto found = section.keys.constFind(nameKey(key));
+        return found == section.keys.cend() ? std::nullopt : std::optional<LineSpan>(*found);
+    }
+
+private:
+    LineSpan lineAt(qsizetype start) const
+    {
+        const char* data = m_bytes.constData();
+        const qsizetype size = m_bytes.size();
+        qsizetype end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        LineSpan line{start, end - start, 0};
+        if (end < size)
+            line.endLength = (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ? 2 : 1;
+        return line;
+    }
+
+    // One pass over the bytes: the section lines and each section's last entry. Blanks and "["
+    // are ASCII and mean the same in UTF-8 and Windows-1252; a line whose first other byte is not
+    // ASCII (a byte-order mark, which reading drops) is decided on its text.
+    void index()
+    {
+        const char* data = m_bytes.constData();
+        const qsizetype size = m_bytes.size();
+        for (qsizetype at = 0; at < size;) {
+            const LineSpan line = lineAt(at);
+            qsizetype first = at;
+            if (at == 0 && lineBytes(line).startsWith(kBom))
+                first += kBom.size();
+            const qsizetype end = at + line.length;
+            while (first < end && (data[first] == ' ' || data[first] == '\t'))
+                ++first;
+            bool blank = first == end;
+            bool sectionLine = !blank && data[first] == '[';
+            if (!blank && static_cast<unsigned char>(data[first]) >= 0x80) {
+                const QString text = trimBlanks(lineText(line));
+                blank = text.isEmpty();
+                sectionLine = text.startsWith(QLatin1Char('['));
+            }
+            if (sectionLine) {
+                if (!m_sections.isEmpty())
+                    m_sections.last().end = at;
+                SectionSpan section;
+                section.line = section.lastEntry = line;
+                m_sections.append(section);
+                const QString name = nameKey(sectionName(lineText(line)).value_or(QString()));
+                if (!m_sectionByName.contains(name))
+                    m_sectionByName.insert(name, m_sections.size() - 1);
+            } else if (!blank && !m_sections.isEmpty()) {
+                m_sections.last().lastEntry = line;
+            }
+            at = line.next();
+        }
+        if (!m_sections.isEmpty())
+            m_sections.last().end = size;
+    }
+
+    QByteArray m_bytes;
+    QList<SectionSpan> m_sections;
+    QHash<QString, qsizetype> m_sectionByName;
 };
 
-Place findPlace(const QList<IniLine>& lines, const QString& section, const QString& key)
+// What identifies one state of the file on disk.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+qint64 nanoseconds(const timespec& t)
 {
-    Place place;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = lineText(lines, i);
-        if (const auto name = sectionName(text)) {
-            if (place.section >= 0)
-                break; // the end of the section found
-            if (sameName(*name, section))
-                place.section = place.lastEntry = i;
-            continue;
-        }
-        if (place.section < 0)
-            continue;
-        if (!trimBlanks(text).isEmpty())
-            place.lastEntry = i;
-        if (place.key < 0) {
-            const auto k = entryKey(text);
-            if (k && sameName(*k, key))
-                place.key = i;
-        }
-    }
-    return place;
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+qint64 nowNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+// The program's copy of the settings file: read when first needed, replaced by what a write put
+// there, and read again when the file on disk is another one than the copy was taken from.
+struct SettingsCopy {
+    QString fileName;
+    bool valid = false;     // file and stamp describe fileName as it was at verifiedNs
+    FileStamp stamp;
+    qint64 verifiedNs = 0;  // a time before the copy was last read or compared with the disk
+    IniFile file;
+};
+
+SettingsCopy& settingsCopy()
+{
+    static SettingsCopy copy;
+    return copy;
+}
+
+// The stamp tells two states of the file apart only when the later change came after a clock tick
+// of the file system: a change within the same tick and of the same size keeps every field. While
+// the file's time is that close to the moment the copy was checked, the bytes are compared instead.
+// A time without a fraction of a second is taken as the mark of a file system that keeps whole
+// seconds (two on FAT).
+bool stampTrusted(const SettingsCopy& copy)
+{
+    const qint64 tick = copy.stamp.modifiedNs % 1000000000 == 0 ? qint64(3) * 1000000000 : 100 * 1000000;
+    return copy.stamp.modifiedNs + tick < copy.verifiedNs;
 }
 
 bool readFile(const QString& fileName, QByteArray& bytes)
@@ -134,6 +247,40 @@ bool readFile(const QString& fileName, QByteArray& bytes)
         return false;
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
+}
+
+enum class FileState { Missing, Unreadable, Read };
+
+// The copy of the settings file named by gSettingsFile, brought up to date with the disk.
+FileState currentSettings(IniFile*& file)
+{
+    SettingsCopy& copy = settingsCopy();
+    const QString fileName = G().gSettingsFile;
+    file = nullptr;
+    struct stat info {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+        copy.valid = false;
+        return FileState::Missing;
+    }
+    const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                          nanoseconds(info.st_ctim)};
+    const bool same = copy.valid && copy.fileName == fileName && copy.stamp == stamp;
+    if (!same || !stampTrusted(copy)) {
+        const qint64 now = nowNs();
+        QByteArray bytes;
+        if (!readFile(fileName, bytes)) {
+            copy.valid = false;
+            return FileState::Unreadable;
+        }
+        if (!copy.valid || copy.fileName != fileName || bytes != copy.file.bytes())
+            copy.file = IniFile(std::move(bytes));
+        copy.fileName = fileName;
+        copy.stamp = stamp;
+        copy.verifiedNs = now;
+        copy.valid = true;
+    }
+    file = &copy.file;
+    return FileState::Read;
 }
 
 bool unusableName(const QString& name)
@@ -146,15 +293,14 @@ bool unusableName(const QString& name)
 
 QString ReadSetting(const QString& section, const QString& key)
 {
-    const QString fileName = G().gSettingsFile;
-    QByteArray bytes;
-    if (fileName.isEmpty() || !readFile(fileName, bytes))
+    IniFile* file = nullptr;
+    if (currentSettings(file) != FileState::Read)
         return QString();
-    const QList<IniLine> lines = splitLines(bytes);
-    const Place place = findPlace(lines, section, key);
-    if (place.key < 0)
+    SectionSpan* place = file->section(section);
+    const std::optional<LineSpan> line = place ? file->keyLine(*place, key) : std::nullopt;
+    if (!line)
         return QString();
-    const QString text = lineText(lines, place.key);
+    const QString text = file->lineText(*line);
     QString value = trimBlanks(text.mid(text.indexOf(QLatin1Char('=')) + 1));
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
         && value.back() == value.front())
@@ -164,30 +310,71 @@ QString ReadSetting(const QString& section, const QString& key)
 
 namespace {
 
-// Puts one entry into the lines: in place when the key is there, else at the end of its section,
-// else in a new section at the end of the file.
-void placeEntry(QList<IniLine>& lines, const QString& section, const QString& key, const QString& value)
+// The file's bytes with the entries put in: each in place when its key is there, else after the
+// section's last entry, else in a new section at the end of the file. Every other byte stays.
+QByteArray withEntries(IniFile& file, const QString& section, const QList<std::pair<QString, QString>>& entries)
 {
-    QString clean = value;
-    clean.remove(QLatin1Char('\r'));
-    clean.remove(QLatin1Char('\n'));
-    clean.remove(QChar(0));
-    const Place place = findPlace(lines, section, key);
-    const QByteArray entry = key.toUtf8() + '=' + clean.toUtf8();
-    if (place.key >= 0) {
-        // In place: the line keeps its key as written, its equals sign and its line end.
-        IniLine& line = lines[place.key];
-        line.text = line.text.left(line.text.indexOf('=') + 1) + clean.toUtf8();
-    } else if (place.section >= 0) {
-        if (lines[place.lastEntry].end.isEmpty())
-            lines[place.lastEntry].end = kCrLf;
-        lines.insert(place.lastEntry + 1, IniLine{entry, kCrLf});
-    } else {
-        if (!lines.isEmpty() && lines.last().end.isEmpty())
-            lines.last().end = kCrLf;
-        lines.append(IniLine{'[' + section.toUtf8() + ']', kCrLf});
-        lines.append(IniLine{entry, kCrLf});
+    const QByteArray& bytes = file.bytes();
+    SectionSpan* place = file.section(section);
+
+    QMap<qsizetype, std::pair<LineSpan, QByteArray>> replaced; // by line start: the line, its new text
+    QList<QByteArray> added;                                     // new entry lines, in order
+    QHash<QString, qsizetype> addedByKey;
+    for (const auto& [key, value] : entries) {
+        QString clean = value;
+        clean.remove(QLatin1Char('\r'));
+        clean.remove(QLatin1Char('\n'));
+        clean.remove(QChar(0));
+        const std::optional<LineSpan> line = place ? file.keyLine(*place, key) : std::nullopt;
+        if (line) {
+            // In place: the line keeps its key as written, its equals sign and its line end.
+            const QByteArrayView text = file.lineBytes(*line);
+            replaced[line->start] = {*line, text.first(text.indexOf('=') + 1).toByteArray() + clean.toUtf8()};
+        } else if (const qsizetype i = addedByKey.value(nameKey(key), -1); i >= 0) {
+            QByteArray& entry = added[i];
+            entry = entry.left(entry.indexOf('=') + 1) + clean.toUtf8();
+        } else {
+            // A later entry finds this line by the key it reads as (none for a comment).
+            const auto written = entryKey(key + QLatin1Char('='));
+            if (written && !addedByKey.contains(nameKey(*written)))
+                addedByKey.insert(nameKey(*written), added.size());
+            added.append(key.toUtf8() + '=' + clean.toUtf8());
+        }
     }
+
+    QByteArray out;
+    qsizetype extra = section.size() + 8;
+    for (const auto& [line, text] : std::as_const(replaced))
+        extra += text.size();
+    for (const QByteArray& text : std::as_const(added))
+        extra += text.size() + 2;
+    out.reserve(bytes.size() + extra);
+    qsizetype copied = 0;
+    auto copyTo = [&](qsizetype offset) {
+        out.append(bytes.constData() + copied, offset - copied);
+        copied = offset;
+    };
+    auto addLines = [&](const QByteArray& lead) {
+        out += lead;
+        for (const QByteArray& text : std::as_const(added))
+            out += text + kCrLf;
+    };
+    // Lines replaced in place. A key line lies in its section, at or before the section's last
+    // entry, after which the new entries go.
+    for (const auto& [line, text] : std::as_const(replaced)) {
+        copyTo(line.start);
+        out += text;
+        copied = line.start + line.length; // its line end follows as it was
+    }
+    if (place && !added.isEmpty()) {
+        const LineSpan& last = place->lastEntry;
+        copyTo(last.next());
+        addLines(last.endLength == 0 ? kCrLf : QByteArray());
+    }
+    copyTo(bytes.size());
+    if (!place && !entries.isEmpty())
+        addLines((file.openEnded() ? kCrLf : QByteArray()) + '[' + section.toUtf8() + ']' + kCrLf);
+    return out;
 }
 
 } // namespace
@@ -209,24 +396,41 @@ bool WriteSettings(const QString& section, const QList<std::pair<QString, QStrin
         }
         return false;
     };
-    QByteArray bytes;
-    if (QFile::exists(fileName) && !readFile(fileName, bytes))
+    IniFile* file = nullptr;
+    IniFile none;
+    switch (currentSettings(file)) {
+    case FileState::Unreadable:
         return fail(QStringLiteral("the file cannot be read"));
-    QList<IniLine> lines = splitLines(bytes);
-    for (const auto& [key, value] : entries)
-        placeEntry(lines, section, key, value);
-
-    QByteArray out;
-    out.reserve(bytes.size() + 64 * entries.size() + section.size() + 8);
-    for (const IniLine& line : lines)
-        out += line.text + line.end;
-    if (out == bytes && QFile::exists(fileName))
+    case FileState::Missing:
+        file = &none;
+        break;
+    case FileState::Read:
+        break;
+    }
+    QByteArray out = withEntries(*file, section, entries);
+    if (file != &none && out == file->bytes())
         return true;
 
+    const qint64 before = nowNs();
     QString reason;
     if (!WriteFileWhole(fileName, out, &reason))
-        return fail(reason);
+        return fail(reason); // the copy stays as the file is: its old contents
     G().gSettingsWriteFailShown = false;
+
+    // The copy becomes what was written. Its stamp is taken from the new file; the time before the
+    // write keeps the copy compared with the disk until the file system's clock has moved on.
+    SettingsCopy& copy = settingsCopy();
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) == 0) {
+        copy.file = IniFile(std::move(out));
+        copy.fileName = fileName;
+        copy.stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
+                               nanoseconds(info.st_ctim)};
+        copy.verifiedNs = before;
+        copy.valid = true;
+    } else {
+        copy.valid = false;
+    }
     return true;
 }
 

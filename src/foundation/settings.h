@@ -1,5 +1,12 @@
 #pragma once
-// The settings file kinetra.ini in the program folder (G().gSettingsFile), read at every call.
+// The settings file kinetra.ini in the program folder: the file that G().gSettingsFile names at the
+// moment of each call.
+//
+// The program keeps a copy of the file in memory: it is read at the first call, replaced by what a
+// write put on disk, and read again when the file on disk is no longer the one copied (another
+// name, or another file, size, time or change time; for a few moments after a change, whose time
+// may still equal the next one's, the bytes are compared as well). So a file edited by another
+// program between two calls is seen, and a look-up costs the same at any size of the file.
 //
 // The file is a profile file of "[section]" lines, each followed by "key=value" lines. Section and
 // key names are found without regard to case; a value read loses its leading and trailing blanks and
@@ -13,7 +20,9 @@
 //
 // A write goes to the file whole or not at all: when the file cannot be written it keeps its old
 // contents, the write returns false and the error box tells the user (once, until a write succeeds
-// again). Names that cannot be stored (empty, with CR, LF or NUL, "]" in a section, "=" in a key)
+// again); the copy in memory keeps the old contents as well, so reads give what the file holds and
+// the next write starts from it (callers that must keep a value for the session keep it
+// themselves, as the remembered lists do). Names that cannot be stored (empty, with CR, LF or NUL, "]" in a section, "=" in a key)
 // write nothing and return false.
 #include <QList>
 #include <QString>

@@ -128,7 +128,7 @@ QString ChooseDefaultBrowser()
 frmBrowser::frmBrowser(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_browsers(QStringLiteral("BROWSERLIST"), QStringLiteral("BROWSER"), Qt::CaseSensitive, true)
+    , m_browsers(rememberedBrowsers())
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowTitle(QStringLiteral("Choose Browser"));

@@ -40,7 +40,7 @@ protected:
 private:
     void fillList();
 
-    RememberedList m_browsers;
+    RememberedList& m_browsers; // the session's list
     bool m_filling = false;
     bool m_imagePressed = false;
 };

@@ -107,8 +107,7 @@ frmUpload::frmUpload(QWidget* owner)
                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmUpload"));
-    m_hosts = std::make_unique<RememberedList>(QStringLiteral("HOSTCOMBO"), QStringLiteral("COMBO"),
-                                               Qt::CaseInsensitive, false);
+    m_hosts = &rememberedHosts();
     buildControls();
     Form_Load();
 }

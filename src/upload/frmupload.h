@@ -137,7 +137,7 @@ private:
     std::unique_ptr<UploadSession> m_session;
     void showHostList();
 
-    std::unique_ptr<RememberedList> m_hosts;
+    RememberedList* m_hosts = nullptr; // the session's list
     bool m_unloaded = false;
 };
 

@@ -3,7 +3,12 @@
 #include "foundation/globals.h"
 #include "foundation/settings.h"
 
+#include "filesizelimit.h"
+
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -184,6 +189,88 @@ private slots:
         QCOMPARE(bytesOf(other), QByteArray("[A]\r\nk=second\r\n"));
         QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=changed outside\r\n"));
         QFile::remove(other);
+    }
+
+    // Several keys in one write: each in place or after the section's last entry, in order; a key
+    // given twice keeps its last value.
+    void writeSeveral_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("keyValues");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("in place and new, a key twice")
+            << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nx=9\r\n") << "A" << QStringList{"x=2", "y=3", "X=4"}
+            << QByteArray("[A]\r\nx=4\r\ny=3\r\n\r\n[B]\r\nx=9\r\n");
+        QTest::newRow("last line replaced, then one after it")
+            << QByteArray("[A]\nx=1") << "a" << QStringList{"x=2", "y=3"} << QByteArray("[A]\nx=2\r\ny=3\r\n");
+        QTest::newRow("new section")
+            << QByteArray("[A]\r\nx=1\r\n") << "S" << QStringList{"k=1", "j=", "K=3"}
+            << QByteArray("[A]\r\nx=1\r\n[S]\r\nk=3\r\nj=\r\n");
+        QTest::newRow("replaced after a comment, new after the last entry")
+            << QByteArray("[H]\r\n;c\r\nCOMBO1=b\r\n; end\r\n\r\n") << "H" << QStringList{"COMBO0=a", "COMBO1=c"}
+            << QByteArray("[H]\r\n;c\r\nCOMBO1=c\r\n; end\r\nCOMBO0=a\r\n\r\n");
+        QTest::newRow("nothing changes: the file is not written")
+            << QByteArray("[A]\nx=1\n") << "A" << QStringList{"x=1"} << QByteArray("[A]\nx=1\n");
+    }
+    void writeSeveral()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QStringList, keyValues);
+        QFETCH(QByteArray, after);
+        setBytes(before);
+        QList<std::pair<QString, QString>> entries;
+        for (const QString& kv : keyValues)
+            entries.append({kv.section('=', 0, 0), kv.section('=', 1)});
+        QVERIFY(WriteSettings(section, entries));
+        QCOMPARE(bytesOf(m_file), after);
+        QCOMPARE(ReadSetting(section, entries.last().first), entries.last().second);
+    }
+
+    // The file changed by another program between two calls, within the same tick of the file
+    // system's clock and at the same size (its time set back as well): reads see the change, and a
+    // write keeps it.
+    void outsideChangeAtTheSameSizeAndTime_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void outsideChangeAtTheSameSizeAndTime()
+    {
+        QFETCH(bool, write);
+        QVERIFY(WriteSetting("A", "k", "one"));
+        QCOMPARE(ReadSetting("A", "k"), QString("one"));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(m_file).constData(), &before), 0);
+        setBytes("[A]\r\nk=two\r\n");
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_file).constData(), times, 0), 0);
+        if (write) {
+            QVERIFY(WriteSetting("A", "j", "three"));
+            QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=two\r\nj=three\r\n"));
+        }
+        QCOMPARE(ReadSetting("A", "k"), QString("two"));
+        QFile::remove(m_file);
+        QCOMPARE(ReadSetting("A", "k"), QString());
+    }
+
+    // A write that fails leaves the file as it was, and the program reads what the file holds.
+    void failedWriteKeepsTheOldValues()
+    {
+        G().gSettingsWriteFailShown = false;
+        QVERIFY(WriteSetting("A", "k", "old"));
+        {
+            const FileSizeLimit cap{8};
+            QVERIFY(!WriteSetting("A", "k", "new value"));
+            QVERIFY(!WriteSetting("A", "j", "another"));
+            QCOMPARE(ReadSetting("A", "k"), QString("old"));
+            QCOMPARE(ReadSetting("A", "j"), QString());
+        }
+        QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=old\r\n"));
+        QVERIFY(WriteSetting("B", "x", "1"));
+        QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=old\r\n[B]\r\nx=1\r\n"));
     }
 
     // A settings file written in the Windows code page reads with its accents; writing another

@@ -10,6 +10,7 @@
 #include "output/frmbrowser.h"
 #include "output/preview.h"
 #include "project/model.h"
+#include "filesizelimit.h"
 
 #include "filedialogdriver.h"
 
@@ -214,6 +215,44 @@ private slots:
         QCOMPARE(items(again.cmbBrowser), (QStringList{"/opt/a", "/opt/b"}));
         QCOMPARE(storedKeys(), padded({"/opt/a", "/opt/b"}));
         QVERIFY(s.processes->calls.isEmpty());
+    }
+
+    // On a disk where the settings file cannot be written, a browser committed stays for the
+    // session: the next opening lists it; the user is told once; the next write that succeeds
+    // stores the list.
+    void browsersStayWhenTheFileCannotBeWritten()
+    {
+        storeKeys({"/opt/a"});
+        QFile file(G().gSettingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        G().gSettingsWriteFailShown = false;
+        {
+            const FileSizeLimit cap{8};
+            {
+                frmBrowser w;
+                showAndActivate(w);
+                w.cmbBrowser->setFocus();
+                w.cmbBrowser->setEditText(QStringLiteral("/opt/new"));
+                QTest::keyClick(w.cmbBrowser, Qt::Key_Return);
+                QCOMPARE(items(w.cmbBrowser), (QStringList{"/opt/new", "/opt/a"}));
+                QTest::mouseClick(w.cmdOptions[1], Qt::LeftButton);
+                QVERIFY(!w.isVisible());
+            }
+            frmBrowser again;
+            QCOMPARE(items(again.cmbBrowser), (QStringList{"/opt/new", "/opt/a"}));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(s.messages->calls.size(), 1);
+        QVERIFY(s.messages->calls[0].text.startsWith(QStringLiteral("The settings could not be saved to ")
+                                                     + G().gSettingsFile));
+
+        frmBrowser stored; // its load commits the first entry, and now the file takes it
+        QCOMPARE(storedKeys(), padded({"/opt/new", "/opt/a"}));
+        QCOMPARE(s.messages->calls.size(), 1);
     }
 
     // Ok: nothing with an empty text; otherwise the preview with the text, whether or not it names a

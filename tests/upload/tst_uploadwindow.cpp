@@ -10,6 +10,7 @@
 #include "upload/frmupload.h"
 #include "upload/uploadsession.h"
 #include "filedialogdriver.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -583,6 +584,47 @@ private slots:
         QVERIFY(empty.txtPassword->text().isEmpty());
         QCOMPARE(empty.cmbHost->count(), 0);
         QVERIFY(empty.cmbHost->currentText().isEmpty());
+    }
+
+    // On a disk where the settings file cannot be written, the hosts committed stay for the session:
+    // each new opening of the window lists them; the user is told once; the file keeps its old
+    // list until a write succeeds, which stores them all.
+    void hostsStayWhenTheFileCannotBeWritten()
+    {
+        writeSettings({QStringLiteral("[HOSTCOMBO]"), QStringLiteral("COMBO0=alpha.example")});
+        const QByteArray before = settingsBytes();
+        G().gSettingsWriteFailShown = false;
+        const QStringList committed{QStringLiteral("gamma.example"), QStringLiteral("beta.example"),
+                                    QStringLiteral("alpha.example")};
+        auto openAndCommit = [&](const QString& host, const QStringList& listed) {
+            frmUpload w;
+            QCOMPARE(boxEntries(w.cmbHost), listed);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            w.cmbHost->setFocus();
+            QTRY_VERIFY(w.cmbHost->hasFocus());
+            w.cmbHost->setEditText(host);
+            QTest::keyClick(w.cmbHost, Qt::Key_Return);
+            QCOMPARE(w.cmbHost->currentText(), host);
+            w.close();
+        };
+        {
+            const FileSizeLimit cap{8};
+            openAndCommit(QStringLiteral("beta.example"), {QStringLiteral("alpha.example")});
+            openAndCommit(QStringLiteral("gamma.example"), committed.mid(1));
+            frmUpload again;
+            QCOMPARE(boxEntries(again.cmbHost), committed);
+        }
+        QCOMPARE(settingsBytes(), before);
+        QCOMPARE(messages()->calls.size(), 1);
+        QVERIFY(messages()->calls[0].text.startsWith(QStringLiteral("The settings could not be saved to ")
+                                                     + G().gSettingsFile));
+
+        // The disk has room again: the next commit stores the session's list.
+        openAndCommit(QStringLiteral("alpha.example"), committed);
+        QCOMPARE(storedHosts().mid(0, 3), (QStringList{QStringLiteral("alpha.example"), QStringLiteral("gamma.example"),
+                                                       QStringLiteral("beta.example")}));
+        QCOMPARE(messages()->calls.size(), 1);
     }
 
     // Each case: the stored keys (index=value), what the user does, the box afterwards, the keys
