@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -58,23 +58,28 @@ bool copyPicture(const QString& source, const QString& target)
     return WriteFileWhole(target, bytes);
 }
 
-// The colour (red in the lowest byte) of the pixel of a picture file that stands at position at of
-// a picture of size shown; -1 when the file cannot be read.
-int pixelOfFile(const QString& path, QPoint at, QSize shown)
+// A colour of 3 bytes (red, green, blue) as the windows keep colours: red in the lowest byte.
+int colourValue(const QByteArray& rgb)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return -1;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isEmpty() || shown.isEmpty())
-        return -1;
-    const QPoint in(qBound(0, int(qint64(at.x()) * size.width() / shown.width()), size.width() - 1),
-                    qBound(0, int(qint64(at.y()) * size.height() / shown.height()), size.height() - 1));
-    const QImage picture = reader.read();
-    if (picture.isNull() || !picture.rect().contains(in))
-        return -1;
-    const QRgb pixel = picture.pixel(in);
-    return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+    return quint8(rgb[0]) | (quint8(rgb[1]) << 8) | (quint8(rgb[2]) << 16);
+}
+
+// Why a picture cannot be opened: its header tells when it is larger than the program opens;
+// otherwise it could not be decoded.
+QString unreadablePictureText(const QString& path)
+{
+    PictureFileInfo info;
+    if (ReadPictureFileInfo(path, &info) && qint64(info.width) * info.height > MaxPicturePixels) {
+        QLocale c = QLocale::c();
+        c.setNumberOptions({});                  // with thousands separators: 67,108,864
+        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": it is ")
+               + QString::number(info.width) + QStringLiteral(" x ") + QString::number(info.height)
+               + QStringLiteral(" pixels (") + c.toString(qint64(info.width) * info.height)
+               + QStringLiteral(" pixels), more than the 64 million pixels (")
+               + c.toString(MaxPicturePixels) + QStringLiteral(") Kinetra opens.");
+    }
+    return QStringLiteral("Kinetra cannot read the picture ") + path
+           + QStringLiteral(". It may be damaged or of a kind Kinetra does not know.");
 }
 
 bool beginsWithGif(const QString& path)
@@ -372,9 +377,7 @@ void frmImageProc::cmdOpenimg_Click()
     if (!handle) {
         cmdlgPic.FileName = before;
         if (!path.isEmpty())
-            ShowError(QStringLiteral("Kinetra cannot read the picture ") + path
-                      + QStringLiteral(". It may be damaged, of a kind Kinetra does not know, or larger than "
-                                       "64 million pixels."));
+            ShowError(unreadablePictureText(path));
         return;
     }
     ledOpen->setShownBitmap(handle);
@@ -433,7 +436,8 @@ int frmImageProc::decodePicture(const QString& path)
     return m_probe->ShownBitmap();
 }
 
-bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written)
+bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written,
+                            int keyColour)
 {
     if (path.isEmpty() || view->ShownBitmap() == 0)
         return false;
@@ -442,7 +446,8 @@ bool frmImageProc::saveView(ImageView* view, const QString& path, int format, in
     // The worker holds its own copy of the picture, whatever the view shows meanwhile.
     const QImage picture = view->picture();
     bool ok = false;
-    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality, written); });
+    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality, written, keyColour);
+    });
     worker->start();
     waitForWorker(worker);
     delete worker;
@@ -546,13 +551,29 @@ bool frmImageProc::LoadProcImage()
         first->setShownBitmap(handle);
         m_probe->setShownBitmap(0);
         ldGif->Repaint();
-        saveView(ldGif, gifFile, 2, 8, 1);
-        ldjpeg->setShownBitmap(ldGif->ShownBitmap());
+        // A transparent colour of the picture stays its colour in the GIF working file when no
+        // opaque pixel has it.
+        QByteArray pictureTable;
+        const QByteArray own = ReadGifTransparentColour(picture, pictureTable);
+        QImage written;
+        const bool gifOk = saveView(ldGif, gifFile, 2, 8, 1, &written, own.size() >= 3 ? colourValue(own) : -1);
+        ldjpeg->setShownBitmap(handle);
+        if (gifOk) {
+            // The GIF view shows what the GIF working file holds.
+            ldGif->LoadWritten(written, gifFile);
+            written = QImage();
+        }
         selectQuality0();
         ShowImageInfo(QStringLiteral("gif"));
-        const QByteArray colour = ReadGifTransparentColour(picture, sTableData);
-        if (colour.size() >= 3) {
-            shpTransColour->setFillColor(quint8(colour[0]) | (quint8(colour[1]) << 8) | (quint8(colour[2]) << 16));
+        // The colour table is the working file's (that is the file saved and patched), and so is
+        // the transparent colour when the picture's see-through pixels have their own entry there.
+        QByteArray colour = gifOk ? ReadGifTransparentColour(gifFile, sTableData) : QByteArray();
+        if (!gifOk)
+            sTableData = pictureTable;
+        if (colour.size() < 3)
+            colour = own;
+        if (own.size() >= 3 && colour.size() >= 3) {
+            shpTransColour->setFillColor(colourValue(colour));
             shpTransColour->setVisible(true);
             shpTransColour->raise();
             chkTransparent->setChecked(true);
@@ -574,13 +595,18 @@ bool frmImageProc::LoadProcImage()
         }
         ReadGifTransparentColour(gifFile, sTableData);
     } else {
-        // The GIF view shows the opened picture itself.
         first->setShownBitmap(handle);
         m_probe->setShownBitmap(0);
         setTags(gifFile, jpegFile, cmdlgPic.FileName);
-        saveView(ldGif, gifFile, 2, 8, 1);
+        QImage written;
+        const bool gifOk = saveView(ldGif, gifFile, 2, 8, 1, &written);
         ShowImageInfo(QStringLiteral("gif"));
-        ldjpeg->setShownBitmap(ldGif->ShownBitmap());
+        ldjpeg->setShownBitmap(handle);
+        if (gifOk) {
+            // The GIF view shows what the GIF working file holds.
+            ldGif->LoadWritten(written, gifFile);
+            written = QImage();
+        }
         selectQuality0();
         ReadGifTransparentColour(gifFile, sTableData);
     }
@@ -712,13 +738,12 @@ void frmImageProc::ldGif_MouseUp(int, int, int x, int y)
     int colour = ldGif->GetPixel(x, y);
     if (colour < 0)
         return;
-    // On the picture, the colour comes from the same place of the GIF working file: that is the
-    // file saved and patched, and its colours can differ from the picture shown.
+    // On the picture, the colour is the pixel the GIF view holds there: the GIF working file's
+    // picture as written, so a see-through pixel gives its own table entry's colour.
     QPoint at;
     if (ldGif->PicturePosition(x, y, &at)) {
-        const int inFile = pixelOfFile(fraInfoTag(0), at, ldGif->picture().size());
-        if (inFile >= 0)
-            colour = inFile;
+        const QRgb pixel = ldGif->picture().pixel(at);
+        colour = qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
     }
     shpTransColour->setFillColor(colour);
     unsetCursor();

@@ -118,8 +118,9 @@ protected:
 
 private:
     // Runs a view's SaveFile on a worker thread while the window keeps painting.
-    // A GIF's picture as written goes to written when given.
-    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written = nullptr);
+    // A GIF's picture as written goes to written when given; keyColour as in ImageView::SavePicture.
+    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written = nullptr,
+                  int keyColour = -1);
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
     // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
