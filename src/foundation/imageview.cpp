@@ -913,7 +913,7 @@ bool ImageView::SaveFile(const QString& path, int format, int bits, int quality,
     return held && SavePicture(held->image, path, format, bits, quality);
 }
 
-bool ImageView::SavePicture(const QImage& source, const QString& path, int format, int bits, int quality,
+bool ImageView::SavePicture(QImage source, const QString& path, int format, int bits, int quality,
                             QImage* written, int keyColour)
 {
     if (source.isNull() || path.isEmpty())
@@ -961,8 +961,9 @@ bool ImageView::SavePicture(const QImage& source, const QString& path, int forma
         const bool exact = colourCountAtMost(rgb, colours);
         Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
                             rgb.constBits());
-        if (keyed)
-            rgb = QImage();                    // GraphicsMagick holds its own copy
+        // GraphicsMagick holds its own copy now.
+        rgb = QImage();
+        source = QImage();
         image.quantizeColorSpace(Magick::RGBColorspace);
         image.quantizeColors(unsigned(colours));
         image.quantizeDither(!exact);

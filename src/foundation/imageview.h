@@ -99,7 +99,8 @@ public:
     // which no opaque pixel uses, and the file marks it transparent; its colour is keyColour
     // (red in the lowest byte) when no opaque pixel has that colour, else one no opaque pixel has.
     // In written that entry has alpha 0.
-    static bool SavePicture(const QImage& picture, const QString& path, int format, int bits, int quality,
+    // The picture is let go as soon as the encoder has its own copy of the pixels.
+    static bool SavePicture(QImage picture, const QString& path, int format, int bits, int quality,
                             QImage* written = nullptr, int keyColour = -1);
     // LoadFile of a file just written from picture (SavePicture's written): shows that picture
     // without decoding the file again; the file values come from its header.

@@ -387,7 +387,9 @@ void frmImageProc::cmdOpenimg_Click()
     // A new path loads; its JPEG at 100% is made meanwhile for step 5 below.
     if (lblFile->text() != path)
         startJpegAhead(handle, qualityFactor(rbJpeg[0]->text()));
+    m_opening = true;
     setFileLabel(path);
+    m_opening = false;
 
     if (ledOpen->ReadFileInfo(fraInfoTag(2))) {
         lblBitsPerPixel[2]->setText(QStringLiteral("Bits Per Pixel :") + NumberText(ledOpen->FileBitsPerPixel()));
@@ -439,14 +441,22 @@ int frmImageProc::decodePicture(const QString& path)
 bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written,
                             int keyColour)
 {
-    if (path.isEmpty() || view->ShownBitmap() == 0)
+    if (view->ShownBitmap() == 0)
+        return false;
+    return savePicture(view->picture(), path, format, bits, quality, written, keyColour);
+}
+
+bool frmImageProc::savePicture(QImage picture, const QString& path, int format, int bits, int quality, QImage* written,
+                               int keyColour)
+{
+    if (path.isEmpty() || picture.isNull())
         return false;
     // The encoder runs on a worker thread; the window goes on painting, and user input waits
-    // until the file is written.
-    // The worker holds its own copy of the picture, whatever the view shows meanwhile.
-    const QImage picture = view->picture();
+    // until the file is written. The worker holds its own copy of the picture, whatever the view
+    // shows meanwhile; the encoder lets it go once it has made its own.
     bool ok = false;
-    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality, written, keyColour);
+    QThread* worker = QThread::create([&] {
+        ok = ImageView::SavePicture(std::move(picture), path, format, bits, quality, written, keyColour);
     });
     worker->start();
     waitForWorker(worker);
@@ -482,18 +492,13 @@ void frmImageProc::startJpegAhead(int handle, int factor)
     m_aheadWorker = QThread::create([this, picture, file, factor] {
         m_aheadOk = ImageView::SavePicture(picture, file, 10, 24, factor);
     });
-    // Once written, the file is also decoded for the view, while the window waits for the GIF.
-    const int generation = ++m_aheadGeneration;
-    connect(m_aheadWorker, &QThread::finished, this, [this, generation] {
-        if (generation == m_aheadGeneration && m_aheadWorker && m_aheadOk)
-            m_aheadDecoded = m_encoder->LoadFile(m_aheadFile) ? m_encoder->ShownBitmap() : 0;
-    });
+    // The file is decoded for the view only when it is taken: decoded earlier, its picture would
+    // stand in memory beside the GIF encoder's.
     m_aheadWorker->start();
 }
 
-bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile, int* decoded)
+bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile)
 {
-    *decoded = 0;
     if (!m_aheadWorker || handle != m_aheadHandle || factor != m_aheadFactor || jpegFile.isEmpty()) {
         dropJpegAhead();
         return false;
@@ -501,16 +506,12 @@ bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile
     waitForWorker(m_aheadWorker);
     const bool ok = m_aheadOk && ::rename(QFile::encodeName(m_aheadFile).constData(),
                                           QFile::encodeName(jpegFile).constData()) == 0;
-    if (ok)
-        *decoded = m_aheadDecoded;
-    dropJpegAhead(ok);
+    dropJpegAhead();
     return ok;
 }
 
-void frmImageProc::dropJpegAhead(bool keepPicture)
+void frmImageProc::dropJpegAhead()
 {
-    ++m_aheadGeneration;
-    m_aheadDecoded = 0;
     if (m_aheadWorker) {
         m_aheadWorker->wait();
         delete m_aheadWorker;
@@ -520,8 +521,7 @@ void frmImageProc::dropJpegAhead(bool keepPicture)
         DeleteRegularFile(m_aheadFile);
     m_aheadFile.clear();
     m_aheadHandle = 0;
-    if (!keepPicture)
-        m_encoder->setShownBitmap(0);
+    m_encoder->setShownBitmap(0);
 }
 
 bool frmImageProc::LoadProcImage()
@@ -583,16 +583,25 @@ bool frmImageProc::LoadProcImage()
         first->setShownBitmap(handle);
         m_probe->setShownBitmap(0);
         ldjpeg->Repaint();
-        if (saveView(ldjpeg, jpegFile, 10, 24, 15))
+        const bool factor15Written = saveView(ldjpeg, jpegFile, 10, 24, 15);
+        if (factor15Written)
             ldjpeg->LoadFile(jpegFile);
-        // The GIF is made from the factor-15 JPEG, not from the opened picture.
+        // The GIF is made from the factor-15 JPEG, not from the opened picture. The encoder takes
+        // that picture over, and the JPEG view shows the opened picture again, which the quality
+        // handling starts from: the factor-15 picture is freed as soon as the encoder has its copy.
+        QImage factor15 = ldjpeg->picture();
+        ldjpeg->setShownBitmap(handle);
         QImage gifPicture;
-        if (saveView(ldjpeg, gifFile, 2, 8, 1, &gifPicture)) {
+        if (savePicture(std::move(factor15), gifFile, 2, 8, 1, &gifPicture)) {
             // The view shows the GIF as written, without reading the file back.
             ldGif->LoadWritten(gifPicture, gifFile);
             gifPicture = QImage();
             ldGif->Repaint();
         }
+        // Outside an Open (whose quality handling follows at once) the JPEG view shows the
+        // factor-15 JPEG.
+        if (!m_opening && factor15Written)
+            ldjpeg->LoadFile(jpegFile);
         ReadGifTransparentColour(gifFile, sTableData);
     } else {
         first->setShownBitmap(handle);
@@ -646,12 +655,8 @@ void frmImageProc::rbJpeg_Click(int index)
     ++m_busy;
     const int factor = qualityFactor(rbJpeg[index]->text());
     const QString jpegFile = fraInfoTag(1);
-    int decoded = 0;
-    if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile, &decoded)) {
-        // The file made ahead; the view shows it as decoded meanwhile.
-        if (!decoded || !ldjpeg->setShownBitmap(decoded))
-            ldjpeg->LoadFile(jpegFile);
-        m_encoder->setShownBitmap(0);
+    if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile)) {
+        ldjpeg->LoadFile(jpegFile);             // the file made ahead
     } else if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
         ldjpeg->LoadFile(jpegFile);
     }
