@@ -787,6 +787,22 @@ private slots:
             }
     }
 
+    // The pick reads the picture the GIF view holds; the working file is not read again (here it
+    // has been overwritten with another picture since).
+    void pickReadsTheGifView()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("logo.png"));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QImage gif = decoded(gifWork());
+        writeGif(gifWork(), twoColours(120, 80));
+        const QPoint at(60, 40);
+        QTest::mouseClick(w->imgEyeDropper, Qt::LeftButton);
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, at);
+        const QRgb inGif = gif.pixel(at);
+        QCOMPARE(w->shpTransColour->FillColor(), qRed(inGif) | (qGreen(inGif) << 8) | (qBlue(inGif) << 16));
+    }
+
     void saves_data()
     {
         QTest::addColumn<QString>("file");
