@@ -6,6 +6,8 @@
 //   imaging_bench decode <folder>   for contrast: decodes 100 of them whole to learn the size
 //   imaging_bench thumbs <folder>   loads the 200 big JPEGs into 200 thumbnail views
 //   imaging_bench full   <folder>   for contrast: loads 10 big JPEGs at full size
+//   imaging_bench deep   <folder>   loads a 16-bit RGB TIFF of 8000 x 8000 (64 million pixels, the
+//                                   cap) at full size: time and peak memory
 #include "foundation/imageview.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QRandomGenerator>
 
 #include <sys/resource.h>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <memory>
@@ -56,6 +59,34 @@ bool copies(const QString& source, const QString& folder, const char* stem, cons
     return true;
 }
 
+// A 16-bit RGB TIFF, deflate-compressed, written a row at a time; each row one colour.
+bool writeDeepTiff(const QString& path, int w, int h)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(h));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 64);
+    std::vector<quint16> row(size_t(w) * 3);
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
+        for (int x = 0; x < w; ++x) {
+            row[size_t(x) * 3] = quint16(y * 8);
+            row[size_t(x) * 3 + 1] = 0x3000;
+            row[size_t(x) * 3 + 2] = quint16(0xFFFF - y * 8);
+        }
+        ok = TIFFWriteScanline(tif, row.data(), quint32(y), 0) == 1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
 QStringList files(const QString& folder, const QString& pattern)
 {
     QStringList out;
@@ -71,7 +102,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: imaging_bench make|sizes|decode|thumbs|full <folder>\n");
+        std::fprintf(stderr, "usage: imaging_bench make|sizes|decode|thumbs|full|deep <folder>\n");
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -137,6 +168,24 @@ int main(int argc, char* argv[])
         const qint64 ms = timer.elapsed();
         std::printf("decoding %lld pictures whole to learn their size: %lld ms (%.2f ms each)\n",
                     static_cast<long long>(list.size()), ms, double(ms) / list.size());
+        return 0;
+    }
+
+    if (mode == "deep") {
+        const QString path = folder + "/deep16.tif";
+        if (!writeDeepTiff(path, 8000, 8000))
+            return 1;
+        const long before = peakKiB();
+        ImageView view;
+        timer.start();
+        const bool ok = view.LoadFile(path);
+        const qint64 ms = timer.elapsed();
+        QFile::remove(path);
+        if (!ok)
+            return 1;
+        std::printf("16-bit RGB TIFF of 8000x8000 (64 million pixels): loaded in %lld ms; picture held %.1f MiB; "
+                    "peak memory %ld KiB (before loading %ld KiB)\n",
+                    ms, view.picture().sizeInBytes() / 1048576.0, peakKiB(), before);
         return 0;
     }
 

@@ -16,3 +16,4 @@ sync
 "$work/imaging_bench" decode "$work/pictures"
 "$work/imaging_bench" thumbs "$work/pictures"
 "$work/imaging_bench" full "$work/pictures"
+"$work/imaging_bench" deep "$work/pictures"

@@ -22,6 +22,7 @@
 #include <thread>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -30,8 +31,6 @@
 namespace {
 // Files larger than this are not read as pictures.
 constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
-// Pictures with more pixels than this are not decoded.
-constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
 
 void quietTiffMessage(const char*, const char*, va_list) {}
 
@@ -55,9 +54,10 @@ void InitializeImaging()
         MagickLib::InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
         MagickLib::DestroyExceptionInfo(&exception);
         restoreTiffHandlers();
-        // Qt's readers refuse pictures above their own allocation limit (128 MB, some 33 million
-        // pixels at 32 bits); the program's cap on the pixel count decides instead.
-        QImageReader::setAllocationLimit(int(MaxPicturePixels * 4 / (1024 * 1024)) + 1);
+        // Qt's readers refuse pictures above their own allocation limit (128 MB); the program's cap
+        // on the pixel count decides instead. A decode takes up to 16 bytes a pixel (16-bit channels
+        // take 8, floating-point ones 16) before it is brought down to 8 bits a channel.
+        QImageReader::setAllocationLimit(int(MaxPicturePixels * 16 / (1024 * 1024)) + 1);
     });
 }
 
@@ -441,7 +441,7 @@ QImage fromMagick(Magick::Image& image)
 }
 
 // A colour-mapped picture as the GIF file written of it holds it: its colour table, one byte a pixel.
-QImage indexedPicture(const Magick::Image& image)
+QImage indexedPicture(const Magick::Image& image, int transparent)
 {
     const int w = int(image.columns()), h = int(image.rows());
     const unsigned colours = image.colorMapSize();
@@ -453,7 +453,8 @@ QImage indexedPicture(const Magick::Image& image)
     QList<QRgb> table;
     const MagickLib::PixelPacket* map = image.constImage()->colormap;
     for (unsigned i = 0; i < colours; ++i)
-        table << qRgb(ScaleQuantumToChar(map[i].red), ScaleQuantumToChar(map[i].green), ScaleQuantumToChar(map[i].blue));
+        table << qRgba(ScaleQuantumToChar(map[i].red), ScaleQuantumToChar(map[i].green),
+                       ScaleQuantumToChar(map[i].blue), int(i) == transparent ? 0 : 255);
     out.setColorTable(table);
     for (int y = 0; y < h; ++y) {
         const Magick::PixelPacket* row = image.getConstPixels(0, y, unsigned(w), 1);
@@ -468,6 +469,110 @@ QImage indexedPicture(const Magick::Image& image)
         }
     }
     return out;
+}
+
+// Finds the see-through pixels (alpha below half) of a 32-bit picture with alpha. When there are
+// some, flags them in clear and gives each the colour of an opaque pixel near it (the last one to
+// its left, else the row's first, else the picture's first), so that the colour reduction sees
+// the opaque colours alone; under is the colour stored under the first see-through pixel.
+bool seeThroughPixels(QImage& picture, std::vector<quint8>* clear, bool* anyOpaque, QRgb* under)
+{
+    const int w = picture.width(), h = picture.height();
+    bool found = false;
+    QRgb firstOpaque = 0;
+    bool haveOpaque = false;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(line[x]) < 128) {
+                if (!found)
+                    *under = line[x] | 0xFF000000u;
+                found = true;
+            } else if (!haveOpaque) {
+                firstOpaque = line[x];
+                haveOpaque = true;
+            }
+        }
+        if (found && haveOpaque)
+            break;
+    }
+    if (!found)
+        return false;
+    *anyOpaque = haveOpaque;
+    if (!haveOpaque)
+        firstOpaque = *under;
+    clear->assign(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        quint8* flags = clear->data() + size_t(y) * size_t(w);
+        int rowFirst = -1;
+        for (int x = 0; x < w && rowFirst < 0; ++x)
+            if (qAlpha(line[x]) >= 128)
+                rowFirst = x;
+        QRgb fill = rowFirst >= 0 ? line[rowFirst] : firstOpaque;
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(line[x]) < 128) {
+                flags[x] = 1;
+                line[x] = fill;
+            } else {
+                fill = line[x];
+            }
+        }
+    }
+    return true;
+}
+
+// Gives the flagged pixels of a colour-reduced picture a table entry of their own and marks them
+// transparent. The entry's colour is preferred unless an opaque pixel's entry has it; then a colour
+// no entry has. Returns the entry.
+int addSeeThroughEntry(Magick::Image& image, const std::vector<quint8>& clear, bool anyOpaque, QRgb preferred)
+{
+    using MagickLib::Quantum;
+    const unsigned used = image.colorMapSize();
+    const auto taken = [&](QRgb c) {
+        if (!anyOpaque)
+            return false;                     // the table holds only the fill colour
+        const MagickLib::PixelPacket* map = image.constImage()->colormap;
+        for (unsigned i = 0; i < used; ++i)
+            if (qRgb(ScaleQuantumToChar(map[i].red), ScaleQuantumToChar(map[i].green), ScaleQuantumToChar(map[i].blue))
+                == (c | 0xFF000000u))
+                return true;
+        return false;
+    };
+    QRgb colour = preferred | 0xFF000000u;
+    // At most 255 entries are taken, so one of 256 candidates is free.
+    for (int k = 0; taken(colour) && k < 256; ++k)
+        colour = qRgb(0xC0, 0xC0, (0xC0 + k) & 0xFF);
+    const unsigned entry = anyOpaque ? used : 0;
+    if (anyOpaque)
+        image.colorMapSize(used + 1);
+    image.colorMap(entry, Magick::Color(ScaleCharToQuantum(qRed(colour)), ScaleCharToQuantum(qGreen(colour)),
+                                        ScaleCharToQuantum(qBlue(colour)), TransparentOpacity));
+    image.modifyImage();
+    image.image()->matte = MagickTrue;
+    const int w = int(image.columns()), h = int(image.rows());
+    MagickLib::PixelPacket seeThrough;
+    seeThrough.red = ScaleCharToQuantum(qRed(colour));
+    seeThrough.green = ScaleCharToQuantum(qGreen(colour));
+    seeThrough.blue = ScaleCharToQuantum(qBlue(colour));
+    seeThrough.opacity = TransparentOpacity;
+    for (int y = 0; y < h; ++y) {
+        MagickLib::PixelPacket* row = image.getPixels(0, y, unsigned(w), 1);
+        MagickLib::IndexPacket* index = row ? image.getIndexes() : nullptr;
+        if (!index)
+            throw std::runtime_error("pixels not writable");
+        const quint8* flags = clear.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            if (flags[x]) {
+                index[x] = MagickLib::IndexPacket(entry);
+                row[x] = seeThrough;
+            } else {
+                row[x].opacity = OpaqueOpacity;
+            }
+        }
+        image.syncPixels();
+    }
+    return int(entry);
 }
 
 // True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside.
@@ -576,6 +681,10 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
     // height, say) is not trusted: every measure of the program comes from the header.
     if (picture.isNull() || picture.size() != (target.isValid() ? target : full))
         return false;
+    // Deeper decodes (16-bit channels) are kept at 8 bits a channel, converted in place where Qt can.
+    if (picture.depth() > 32)
+        picture = std::move(picture).convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                : QImage::Format_RGB32);
     *out = picture;
     *info = header;
     return true;
@@ -804,8 +913,8 @@ bool ImageView::SaveFile(const QString& path, int format, int bits, int quality,
     return held && SavePicture(held->image, path, format, bits, quality);
 }
 
-bool ImageView::SavePicture(const QImage& source, const QString& path, int format, int bits, int quality,
-                            QImage* written)
+bool ImageView::SavePicture(QImage source, const QString& path, int format, int bits, int quality,
+                            QImage* written, int keyColour)
 {
     if (source.isNull() || path.isEmpty())
         return false;
@@ -814,54 +923,78 @@ bool ImageView::SavePicture(const QImage& source, const QString& path, int forma
     if (!gif && !jpeg)
         return false;
     InitializeImaging();
-    Magick::Blob blob;
-    // The colours without alpha, 32 bits a pixel (blue, green, red, unused in memory order).
-    const QImage rgb = source.convertToFormat(
-        source.format() == QImage::Format_ARGB32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (jpeg) {
-        // libjpeg through Qt, straight from the picture's rows.
+        // libjpeg through Qt, straight from the picture's rows; the colours without alpha.
         QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(JpegQualityForFactor(quality));
-        if (!writer.write(rgb.format() == QImage::Format_RGB32 ? rgb : rgb.convertToFormat(QImage::Format_RGB32)))
-            return false;
-        blob.update(bytes.constData(), size_t(bytes.size()));
-    } else {
-        try {
-            static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are handed over in little-endian order");
-            Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
-                                rgb.constBits());
-            // A picture of at most 256 colours keeps every pixel's colour: the colour tree is
-            // built to full depth (so no two colours share a leaf) and nothing is dithered.
-            // Richer pictures are reduced to 256 colours and dithered.
-            const bool exact = colourCountAtMost(rgb, 256);
-            image.quantizeColorSpace(Magick::RGBColorspace);
-            image.quantizeColors(256);
-            image.quantizeDither(!exact);
-            if (exact)
-                image.quantizeTreeDepth(8);
-            image.quantize();
-            // Pad the table to 256 entries so the file reads back as 8 bits per pixel. The new
-            // entries repeat entry 0, a colour the picture uses, so that no entry holds a colour
-            // the picture lacks (a lookup finds entry 0 first).
-            const unsigned used = image.colorMapSize();
-            if (used > 0 && used < 256) {
-                const Magick::Color first = image.colorMap(0);
-                image.colorMapSize(256);
-                for (unsigned i = used; i < 256; ++i)
-                    image.colorMap(i, first);
-            }
-            image.magick("GIF");
-            image.write(&blob);
-            if (written)
-                *written = indexedPicture(image);
-        } catch (const std::exception&) {
-            return false;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setQuality(JpegQualityForFactor(quality));
+            if (!writer.write(source.format() == QImage::Format_RGB32 ? source
+                                                                      : source.convertToFormat(QImage::Format_RGB32)))
+                return false;
         }
+        return WriteFileWhole(path, bytes);
     }
-    return WriteFileWhole(path, QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+    Magick::Blob blob;
+    try {
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are handed over in little-endian order");
+        // See-through pixels (alpha below half) are kept apart: the colours are reduced from the
+        // opaque pixels alone, and the see-through ones get an entry of their own afterwards.
+        QImage rgb;
+        std::vector<quint8> clear;             // one flag a pixel, only when some pixel is see-through
+        bool anyOpaque = true;
+        QRgb under = 0;                        // the colour stored under the first see-through pixel
+        if (source.hasAlphaChannel()) {
+            rgb = source.convertToFormat(QImage::Format_ARGB32);
+            if (!seeThroughPixels(rgb, &clear, &anyOpaque, &under))
+                rgb = rgb.convertToFormat(QImage::Format_RGB32);
+        } else {
+            rgb = source.convertToFormat(QImage::Format_RGB32);
+        }
+        const bool keyed = !clear.empty();
+        // A picture of at most 256 colours (255 beside see-through pixels) keeps every pixel's
+        // colour: the colour tree is built to full depth (so no two colours share a leaf) and
+        // nothing is dithered. Richer pictures are reduced and dithered.
+        const int colours = keyed ? 255 : 256;
+        const bool exact = colourCountAtMost(rgb, colours);
+        Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
+                            rgb.constBits());
+        // GraphicsMagick holds its own copy now.
+        rgb = QImage();
+        source = QImage();
+        image.quantizeColorSpace(Magick::RGBColorspace);
+        image.quantizeColors(unsigned(colours));
+        image.quantizeDither(!exact);
+        if (exact)
+            image.quantizeTreeDepth(8);
+        image.quantize();
+        int transparent = -1;
+        if (keyed)
+            transparent = addSeeThroughEntry(image, clear, anyOpaque,
+                                             keyColour >= 0 ? qRgb(keyColour & 0xFF, (keyColour >> 8) & 0xFF,
+                                                                   (keyColour >> 16) & 0xFF)
+                                                            : under);
+        clear = std::vector<quint8>();
+        // Pad the table to 256 entries so the file reads back as 8 bits per pixel. The new
+        // entries repeat entry 0, a colour the picture uses, so that no entry holds a colour
+        // the picture lacks (a lookup finds entry 0 first).
+        const unsigned used = image.colorMapSize();
+        if (used > 0 && used < 256) {
+            const Magick::Color first = image.colorMap(0);
+            image.colorMapSize(256);
+            for (unsigned i = used; i < 256; ++i)
+                image.colorMap(i, first);
+        }
+        image.magick("GIF");
+        image.write(&blob);
+        if (written)
+            *written = indexedPicture(image, transparent);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return WriteFileWhole(path, QByteArray::fromRawData(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
 }
 
 void ImageView::Repaint()

@@ -35,6 +35,9 @@ class QScrollBar;
 // Start GraphicsMagick once for the whole program; safe to call from any thread, any number of times.
 void InitializeImaging();
 
+// Pictures with more pixels than this (64 x 2^20, "64 million") are not decoded, whatever their depth.
+inline constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
+
 // The JPEG quality (1..100) that SaveFile uses for a quality factor (2 best .. 255 worst).
 int JpegQualityForFactor(int factor);
 
@@ -92,8 +95,13 @@ public:
     bool SaveFile(const QString& path, int format, int bits, int quality, bool multiPage = false);
     // SaveFile of a given picture; safe on any thread (the caller's copy keeps the pixels alive).
     // A GIF's picture as written (its colour table and indexes) is also given in written.
-    static bool SavePicture(const QImage& picture, const QString& path, int format, int bits, int quality,
-                            QImage* written = nullptr);
+    // In a GIF, the picture's see-through pixels (alpha below half) get a table entry of their own,
+    // which no opaque pixel uses, and the file marks it transparent; its colour is keyColour
+    // (red in the lowest byte) when no opaque pixel has that colour, else one no opaque pixel has.
+    // In written that entry has alpha 0.
+    // The picture is let go as soon as the encoder has its own copy of the pixels.
+    static bool SavePicture(QImage picture, const QString& path, int format, int bits, int quality,
+                            QImage* written = nullptr, int keyColour = -1);
     // LoadFile of a file just written from picture (SavePicture's written): shows that picture
     // without decoding the file again; the file values come from its header.
     bool LoadWritten(const QImage& picture, const QString& path);

@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -58,23 +58,28 @@ bool copyPicture(const QString& source, const QString& target)
     return WriteFileWhole(target, bytes);
 }
 
-// The colour (red in the lowest byte) of the pixel of a picture file that stands at position at of
-// a picture of size shown; -1 when the file cannot be read.
-int pixelOfFile(const QString& path, QPoint at, QSize shown)
+// A colour of 3 bytes (red, green, blue) as the windows keep colours: red in the lowest byte.
+int colourValue(const QByteArray& rgb)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return -1;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isEmpty() || shown.isEmpty())
-        return -1;
-    const QPoint in(qBound(0, int(qint64(at.x()) * size.width() / shown.width()), size.width() - 1),
-                    qBound(0, int(qint64(at.y()) * size.height() / shown.height()), size.height() - 1));
-    const QImage picture = reader.read();
-    if (picture.isNull() || !picture.rect().contains(in))
-        return -1;
-    const QRgb pixel = picture.pixel(in);
-    return qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
+    return quint8(rgb[0]) | (quint8(rgb[1]) << 8) | (quint8(rgb[2]) << 16);
+}
+
+// Why a picture cannot be opened: its header tells when it is larger than the program opens;
+// otherwise it could not be decoded.
+QString unreadablePictureText(const QString& path)
+{
+    PictureFileInfo info;
+    if (ReadPictureFileInfo(path, &info) && qint64(info.width) * info.height > MaxPicturePixels) {
+        QLocale c = QLocale::c();
+        c.setNumberOptions({});                  // with thousands separators: 67,108,864
+        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": it is ")
+               + QString::number(info.width) + QStringLiteral(" x ") + QString::number(info.height)
+               + QStringLiteral(" pixels (") + c.toString(qint64(info.width) * info.height)
+               + QStringLiteral(" pixels), more than the 64 million pixels (")
+               + c.toString(MaxPicturePixels) + QStringLiteral(") Kinetra opens.");
+    }
+    return QStringLiteral("Kinetra cannot read the picture ") + path
+           + QStringLiteral(". It may be damaged or of a kind Kinetra does not know.");
 }
 
 bool beginsWithGif(const QString& path)
@@ -372,9 +377,7 @@ void frmImageProc::cmdOpenimg_Click()
     if (!handle) {
         cmdlgPic.FileName = before;
         if (!path.isEmpty())
-            ShowError(QStringLiteral("Kinetra cannot read the picture ") + path
-                      + QStringLiteral(". It may be damaged, of a kind Kinetra does not know, or larger than "
-                                       "64 million pixels."));
+            ShowError(unreadablePictureText(path));
         return;
     }
     ledOpen->setShownBitmap(handle);
@@ -384,7 +387,9 @@ void frmImageProc::cmdOpenimg_Click()
     // A new path loads; its JPEG at 100% is made meanwhile for step 5 below.
     if (lblFile->text() != path)
         startJpegAhead(handle, qualityFactor(rbJpeg[0]->text()));
+    m_opening = true;
     setFileLabel(path);
+    m_opening = false;
 
     if (ledOpen->ReadFileInfo(fraInfoTag(2))) {
         lblBitsPerPixel[2]->setText(QStringLiteral("Bits Per Pixel :") + NumberText(ledOpen->FileBitsPerPixel()));
@@ -433,16 +438,26 @@ int frmImageProc::decodePicture(const QString& path)
     return m_probe->ShownBitmap();
 }
 
-bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written)
+bool frmImageProc::saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written,
+                            int keyColour)
 {
-    if (path.isEmpty() || view->ShownBitmap() == 0)
+    if (view->ShownBitmap() == 0)
+        return false;
+    return savePicture(view->picture(), path, format, bits, quality, written, keyColour);
+}
+
+bool frmImageProc::savePicture(QImage picture, const QString& path, int format, int bits, int quality, QImage* written,
+                               int keyColour)
+{
+    if (path.isEmpty() || picture.isNull())
         return false;
     // The encoder runs on a worker thread; the window goes on painting, and user input waits
-    // until the file is written.
-    // The worker holds its own copy of the picture, whatever the view shows meanwhile.
-    const QImage picture = view->picture();
+    // until the file is written. The worker holds its own copy of the picture, whatever the view
+    // shows meanwhile; the encoder lets it go once it has made its own.
     bool ok = false;
-    QThread* worker = QThread::create([&] { ok = ImageView::SavePicture(picture, path, format, bits, quality, written); });
+    QThread* worker = QThread::create([&] {
+        ok = ImageView::SavePicture(std::move(picture), path, format, bits, quality, written, keyColour);
+    });
     worker->start();
     waitForWorker(worker);
     delete worker;
@@ -477,18 +492,13 @@ void frmImageProc::startJpegAhead(int handle, int factor)
     m_aheadWorker = QThread::create([this, picture, file, factor] {
         m_aheadOk = ImageView::SavePicture(picture, file, 10, 24, factor);
     });
-    // Once written, the file is also decoded for the view, while the window waits for the GIF.
-    const int generation = ++m_aheadGeneration;
-    connect(m_aheadWorker, &QThread::finished, this, [this, generation] {
-        if (generation == m_aheadGeneration && m_aheadWorker && m_aheadOk)
-            m_aheadDecoded = m_encoder->LoadFile(m_aheadFile) ? m_encoder->ShownBitmap() : 0;
-    });
+    // The file is decoded for the view only when it is taken: decoded earlier, its picture would
+    // stand in memory beside the GIF encoder's.
     m_aheadWorker->start();
 }
 
-bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile, int* decoded)
+bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile)
 {
-    *decoded = 0;
     if (!m_aheadWorker || handle != m_aheadHandle || factor != m_aheadFactor || jpegFile.isEmpty()) {
         dropJpegAhead();
         return false;
@@ -496,16 +506,12 @@ bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile
     waitForWorker(m_aheadWorker);
     const bool ok = m_aheadOk && ::rename(QFile::encodeName(m_aheadFile).constData(),
                                           QFile::encodeName(jpegFile).constData()) == 0;
-    if (ok)
-        *decoded = m_aheadDecoded;
-    dropJpegAhead(ok);
+    dropJpegAhead();
     return ok;
 }
 
-void frmImageProc::dropJpegAhead(bool keepPicture)
+void frmImageProc::dropJpegAhead()
 {
-    ++m_aheadGeneration;
-    m_aheadDecoded = 0;
     if (m_aheadWorker) {
         m_aheadWorker->wait();
         delete m_aheadWorker;
@@ -515,8 +521,7 @@ void frmImageProc::dropJpegAhead(bool keepPicture)
         DeleteRegularFile(m_aheadFile);
     m_aheadFile.clear();
     m_aheadHandle = 0;
-    if (!keepPicture)
-        m_encoder->setShownBitmap(0);
+    m_encoder->setShownBitmap(0);
 }
 
 bool frmImageProc::LoadProcImage()
@@ -546,13 +551,29 @@ bool frmImageProc::LoadProcImage()
         first->setShownBitmap(handle);
         m_probe->setShownBitmap(0);
         ldGif->Repaint();
-        saveView(ldGif, gifFile, 2, 8, 1);
-        ldjpeg->setShownBitmap(ldGif->ShownBitmap());
+        // A transparent colour of the picture stays its colour in the GIF working file when no
+        // opaque pixel has it.
+        QByteArray pictureTable;
+        const QByteArray own = ReadGifTransparentColour(picture, pictureTable);
+        QImage written;
+        const bool gifOk = saveView(ldGif, gifFile, 2, 8, 1, &written, own.size() >= 3 ? colourValue(own) : -1);
+        ldjpeg->setShownBitmap(handle);
+        if (gifOk) {
+            // The GIF view shows what the GIF working file holds.
+            ldGif->LoadWritten(written, gifFile);
+            written = QImage();
+        }
         selectQuality0();
         ShowImageInfo(QStringLiteral("gif"));
-        const QByteArray colour = ReadGifTransparentColour(picture, sTableData);
-        if (colour.size() >= 3) {
-            shpTransColour->setFillColor(quint8(colour[0]) | (quint8(colour[1]) << 8) | (quint8(colour[2]) << 16));
+        // The colour table is the working file's (that is the file saved and patched), and so is
+        // the transparent colour when the picture's see-through pixels have their own entry there.
+        QByteArray colour = gifOk ? ReadGifTransparentColour(gifFile, sTableData) : QByteArray();
+        if (!gifOk)
+            sTableData = pictureTable;
+        if (colour.size() < 3)
+            colour = own;
+        if (own.size() >= 3 && colour.size() >= 3) {
+            shpTransColour->setFillColor(colourValue(colour));
             shpTransColour->setVisible(true);
             shpTransColour->raise();
             chkTransparent->setChecked(true);
@@ -562,25 +583,39 @@ bool frmImageProc::LoadProcImage()
         first->setShownBitmap(handle);
         m_probe->setShownBitmap(0);
         ldjpeg->Repaint();
-        if (saveView(ldjpeg, jpegFile, 10, 24, 15))
+        const bool factor15Written = saveView(ldjpeg, jpegFile, 10, 24, 15);
+        if (factor15Written)
             ldjpeg->LoadFile(jpegFile);
-        // The GIF is made from the factor-15 JPEG, not from the opened picture.
+        // The GIF is made from the factor-15 JPEG, not from the opened picture. The encoder takes
+        // that picture over, and the JPEG view shows the opened picture again, which the quality
+        // handling starts from: the factor-15 picture is freed as soon as the encoder has its copy.
+        QImage factor15 = ldjpeg->picture();
+        ldjpeg->setShownBitmap(handle);
         QImage gifPicture;
-        if (saveView(ldjpeg, gifFile, 2, 8, 1, &gifPicture)) {
+        if (savePicture(std::move(factor15), gifFile, 2, 8, 1, &gifPicture)) {
             // The view shows the GIF as written, without reading the file back.
             ldGif->LoadWritten(gifPicture, gifFile);
             gifPicture = QImage();
             ldGif->Repaint();
         }
+        // Outside an Open (whose quality handling follows at once) the JPEG view shows the
+        // factor-15 JPEG.
+        if (!m_opening && factor15Written)
+            ldjpeg->LoadFile(jpegFile);
         ReadGifTransparentColour(gifFile, sTableData);
     } else {
-        // The GIF view shows the opened picture itself.
         first->setShownBitmap(handle);
         m_probe->setShownBitmap(0);
         setTags(gifFile, jpegFile, cmdlgPic.FileName);
-        saveView(ldGif, gifFile, 2, 8, 1);
+        QImage written;
+        const bool gifOk = saveView(ldGif, gifFile, 2, 8, 1, &written);
         ShowImageInfo(QStringLiteral("gif"));
-        ldjpeg->setShownBitmap(ldGif->ShownBitmap());
+        ldjpeg->setShownBitmap(handle);
+        if (gifOk) {
+            // The GIF view shows what the GIF working file holds.
+            ldGif->LoadWritten(written, gifFile);
+            written = QImage();
+        }
         selectQuality0();
         ReadGifTransparentColour(gifFile, sTableData);
     }
@@ -620,12 +655,8 @@ void frmImageProc::rbJpeg_Click(int index)
     ++m_busy;
     const int factor = qualityFactor(rbJpeg[index]->text());
     const QString jpegFile = fraInfoTag(1);
-    int decoded = 0;
-    if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile, &decoded)) {
-        // The file made ahead; the view shows it as decoded meanwhile.
-        if (!decoded || !ldjpeg->setShownBitmap(decoded))
-            ldjpeg->LoadFile(jpegFile);
-        m_encoder->setShownBitmap(0);
+    if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile)) {
+        ldjpeg->LoadFile(jpegFile);             // the file made ahead
     } else if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
         ldjpeg->LoadFile(jpegFile);
     }
@@ -712,13 +743,12 @@ void frmImageProc::ldGif_MouseUp(int, int, int x, int y)
     int colour = ldGif->GetPixel(x, y);
     if (colour < 0)
         return;
-    // On the picture, the colour comes from the same place of the GIF working file: that is the
-    // file saved and patched, and its colours can differ from the picture shown.
+    // On the picture, the colour is the pixel the GIF view holds there: the GIF working file's
+    // picture as written, so a see-through pixel gives its own table entry's colour.
     QPoint at;
     if (ldGif->PicturePosition(x, y, &at)) {
-        const int inFile = pixelOfFile(fraInfoTag(0), at, ldGif->picture().size());
-        if (inFile >= 0)
-            colour = inFile;
+        const QRgb pixel = ldGif->picture().pixel(at);
+        colour = qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
     }
     shpTransColour->setFillColor(colour);
     unsetCursor();

@@ -118,17 +118,21 @@ protected:
 
 private:
     // Runs a view's SaveFile on a worker thread while the window keeps painting.
-    // A GIF's picture as written goes to written when given.
-    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written = nullptr);
+    // A GIF's picture as written goes to written when given; keyColour as in ImageView::SavePicture.
+    bool saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written = nullptr,
+                  int keyColour = -1);
+    // saveView of a picture that the encoder takes over.
+    bool savePicture(QImage picture, const QString& path, int format, int bits, int quality, QImage* written = nullptr,
+                     int keyColour = -1);
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
     // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
     // GIF; the quality handling that follows takes that file when it asks for the same.
     void startJpegAhead(int handle, int factor);
-    // True when the file made ahead is now the JPEG working file; decoded: its picture, 0 for none.
-    bool takeJpegAhead(int handle, int factor, const QString& jpegFile, int* decoded);
-    // Ends the work ahead and removes its file; keepPicture keeps the picture it decoded.
-    void dropJpegAhead(bool keepPicture = false);
+    // True when the file made ahead is now the JPEG working file.
+    bool takeJpegAhead(int handle, int factor, const QString& jpegFile);
+    // Ends the work ahead and removes its file.
+    void dropJpegAhead();
     // Decodes path into the hidden probe view; 0 when it cannot be read.
     int decodePicture(const QString& path);
     void placeFollower(ImageView* follower, double left, double top);
@@ -143,14 +147,13 @@ private:
     int m_aheadFactor = 0;
     QString m_aheadFile;
     bool m_aheadOk = false;
-    int m_aheadDecoded = 0;
-    int m_aheadGeneration = 0;
     QButtonGroup* m_qualityGroup;
     QString m_btnCloseTag;
     QString m_openedPath;                   // the file whose picture ledOpen shows
     int m_busy = 0;
     bool m_resolving = false;
     bool m_loadFailed = false;              // the last load could not read its picture
+    bool m_opening = false;                 // an Open runs the load; its quality handling follows
 };
 
 // The working files' names.

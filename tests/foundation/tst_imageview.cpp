@@ -3,6 +3,7 @@
 #include "foundation/imageview.h"
 
 #include <Magick++.h>
+#include <tiffio.h>
 
 #include <QImageWriter>
 #include <QScrollBar>
@@ -98,6 +99,36 @@ QByteArray bmpFile(quint32 headerSize, bool oldLayout, int bits)
     const QByteArray pixels(2 * (((2 * bits + 31) / 32) * 4), '\x11');
     const quint32 offBits = 14 + header.size() + palette.size();
     return "BM" + le(offBits + pixels.size(), 4) + le(0, 4) + le(offBits, 4) + header + palette + pixels;
+}
+
+// A 16-bit RGB TIFF, deflate-compressed, written a row at a time: a picture of tens of millions of
+// pixels that takes little time and a few hundred kilobytes on disk. Each row is one colour.
+bool writeDeepTiff(const QString& path, int w, int h)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(h));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 64);
+    std::vector<quint16> row(size_t(w) * 3);
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
+        const quint16 red = quint16((250 - y % 250) * 257), blue = quint16((y % 250) * 257);
+        for (int x = 0; x < w; ++x) {
+            row[size_t(x) * 3] = red;
+            row[size_t(x) * 3 + 1] = 0x20 * 257;
+            row[size_t(x) * 3 + 2] = blue;
+        }
+        ok = TIFFWriteScanline(tif, row.data(), quint32(y), 0) == 1;
+    }
+    TIFFClose(tif);
+    return ok;
 }
 
 int distinctColours(const QImage& image)
@@ -235,6 +266,26 @@ private slots:
 
     // Pictures up to the program's own cap load, also above Qt's default allocation limit; a JPEG
     // lacking only its end marker loads as the whole picture.
+    // A 16-bit picture decodes at 8 bytes a pixel; every size up to the cap of 64 x 2^20 pixels
+    // opens all the same, kept at 8 bits a channel.
+    void deepPictureUpToTheCapOpens()
+    {
+        const QString file = path("deep16.tif");
+        const int w = 6000, h = 5800;             // 34.8 million pixels
+        QVERIFY(writeDeepTiff(file, w, h));
+        QVERIFY(QFileInfo(file).size() < 4 * 1024 * 1024);
+        ImageView view;
+        QVERIFY(view.LoadFile(file));
+        QCOMPARE(QSize(view.FileWidth(), view.FileHeight()), QSize(w, h));
+        QCOMPARE(view.FileBitsPerPixel(), 48);
+        const QImage shown = view.picture();
+        QCOMPARE(shown.size(), QSize(w, h));
+        QCOMPARE(shown.depth(), 32);
+        QCOMPARE(shown.pixel(w - 1, 100), qRgb(150, 0x20, 100));
+        view.setShownBitmap(0);
+        QFile::remove(file);
+    }
+
     void bigAndUnterminatedJpegsLoad()
     {
         {

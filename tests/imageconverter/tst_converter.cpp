@@ -74,6 +74,39 @@ QImage closeColours(int w, int h, int colours)
     return picture;
 }
 
+// A logo on a see-through background, as 32-bit ARGB: a red disc, a white and a black box, a green
+// band at alpha 200 (opaque) beside one at alpha 60 (see-through). The see-through pixels store
+// the colour under.
+QImage seeThroughLogo(QRgb under)
+{
+    QImage picture(90, 50, QImage::Format_ARGB32);
+    picture.fill(qRgba(qRed(under), qGreen(under), qBlue(under), 0));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 90; ++x) {
+            if ((x - 20) * (x - 20) + (y - 25) * (y - 25) <= 15 * 15)
+                picture.setPixel(x, y, qRgb(0xD0, 0x20, 0x20));
+            else if (x >= 45 && x < 85 && y >= 8 && y < 42)
+                picture.setPixel(x, y, (x >= 55 && x < 75 && y >= 18 && y < 32) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            else if (y >= 44 && y < 47)
+                picture.setPixel(x, y, qRgba(0, 128, 0, x < 45 ? 200 : 60));
+        }
+    return picture;
+}
+
+// The logo as a GIF with a transparent key colour: key where the logo is see-through, made the
+// file's transparent colour; the key's table entry then takes the colour shown.
+void writeKeyedGif(const QString& path, QRgb key, QRgb shown);
+
+// A picture file decoded by GraphicsMagick, 32-bit ARGB.
+QImage magickDecoded(const QString& path)
+{
+    Magick::Image image;
+    image.read(path.toStdString());
+    QImage out(int(image.columns()), int(image.rows()), QImage::Format_ARGB32);
+    image.write(0, 0, image.columns(), image.rows(), "BGRA", Magick::CharPixel, out.bits());
+    return out;
+}
+
 void writeMagick(const QString& path, const QImage& picture, const char* format)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
@@ -97,6 +130,31 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeKeyedGif(const QString& path, QRgb key, QRgb shown)
+{
+    QImage opaque = seeThroughLogo(key);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            if (qAlpha(opaque.pixel(x, y)) < 128)
+                opaque.setPixel(x, y, key | 0xFF000000u);
+    writeGif(path, opaque.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(MakeGifTransparent(qRed(key) | (qGreen(key) << 8) | (qBlue(key) << 16), path));
+    if (shown == key)
+        return;
+    // The global colour table stands after the 13-byte header; the key's entry shows another colour.
+    QByteArray bytes = bytesOf(path);
+    QByteArray entry;
+    entry.append(char(qRed(key))).append(char(qGreen(key))).append(char(qBlue(key)));
+    const qsizetype at = bytes.indexOf(entry, 13);
+    QVERIFY(at >= 13 && (at - 13) % 3 == 0);
+    bytes[at] = char(qRed(shown));
+    bytes[at + 1] = char(qGreen(shown));
+    bytes[at + 2] = char(qBlue(shown));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
 }
 
 QString bytesText(const QString& path)
@@ -218,6 +276,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bmp + header + pixels);
         }
+        QVERIFY(seeThroughLogo(qRgb(0, 0, 0)).save(pic("alpha_black.png"), "PNG"));
+        QVERIFY(seeThroughLogo(qRgb(255, 255, 255)).save(pic("alpha_white.png"), "PNG"));
+        QVERIFY(seeThroughLogo(qRgb(0xD0, 0x20, 0x20)).save(pic("alpha_red.png"), "PNG"));
+        writeKeyedGif(pic("key_black.gif"), qRgb(255, 0, 255), qRgb(0, 0, 0));
+        writeKeyedGif(pic("key_unique.gif"), qRgb(255, 0, 255), qRgb(255, 0, 255));
         QFile bad(pic("bad.gif"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("GIF89a this is not a picture");
@@ -328,21 +391,17 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("gifSource");      // what the GIF working file is made of
-        QTest::addColumn<bool>("gifViewIsPicture");  // the GIF view shows the picture itself
-        QTest::addColumn<bool>("tableFromPicture");  // sTableData from the picture, else the GIF working file
         QTest::addColumn<bool>("optionReset");       // "100%" selected by the load
         QTest::addColumn<QString>("bits");           // the original's bits per pixel
-        QTest::newRow("gif") << "two.gif" << "picture" << true << true << true << "Bits Per Pixel : 1";
-        QTest::newRow("jpeg") << "many.jpg" << "factor 15" << false << false << false << "Bits Per Pixel : 24";
-        QTest::newRow("png") << "many.png" << "picture" << true << false << true << "Bits Per Pixel : 24";
-        QTest::newRow("bmp") << "two.bmp" << "picture" << true << false << true << "Bits Per Pixel : 24";
+        QTest::newRow("gif") << "two.gif" << "picture" << true << "Bits Per Pixel : 1";
+        QTest::newRow("jpeg") << "many.jpg" << "factor 15" << false << "Bits Per Pixel : 24";
+        QTest::newRow("png") << "many.png" << "picture" << true << "Bits Per Pixel : 24";
+        QTest::newRow("bmp") << "two.bmp" << "picture" << true << "Bits Per Pixel : 24";
     }
     void kinds()
     {
         QFETCH(QString, file);
         QFETCH(QString, gifSource);
-        QFETCH(bool, gifViewIsPicture);
-        QFETCH(bool, tableFromPicture);
         QFETCH(bool, optionReset);
         QFETCH(QString, bits);
         const QString path = pic(file);
@@ -371,11 +430,11 @@ private slots:
         QCOMPARE(bytesOf(jpegWork()), encoded(path, false, 2));
         QCOMPARE(shown(w->ldjpeg), decoded(jpegWork()));
         QCOMPARE(shown(w->ledOpen), decoded(path));
-        QCOMPARE(shown(w->ldGif), decoded(gifViewIsPicture ? path : gifWork()));
+        // The GIF view shows the GIF working file's picture, and the colour table is that file's.
+        QCOMPARE(shown(w->ldGif), decoded(gifWork()));
         if (file == "many.png")
-            QVERIFY(decoded(gifWork()) != decoded(path));    // the GIF view shows the picture, not its GIF
-
-        QCOMPARE(w->sTableData, tableOf(tableFromPicture ? path : gifWork()));
+            QVERIFY(decoded(gifWork()) != decoded(path));
+        QCOMPARE(w->sTableData, tableOf(gifWork()));
         QVERIFY(!w->sTableData.isEmpty());
         QCOMPARE(w->rbJpeg[0]->isChecked(), optionReset);
         QCOMPARE(w->rbJpeg[3]->isChecked(), !optionReset);
@@ -510,7 +569,15 @@ private slots:
             open(w, pic(name));
             // Refused, and said so.
             QCOMPARE(m_s.messages->calls.size(), 1);
-            QVERIFY(m_s.messages->calls[0].text.contains(pic(name)));
+            const QString text = m_s.messages->calls[0].text;
+            QVERIFY(text.contains(pic(name)));
+            // A picture over the cap is told by its size, read from its header; only one that
+            // cannot be decoded may be damaged.
+            const bool tooLarge = name == QLatin1String("huge.jpg");
+            QCOMPARE(text.contains(QStringLiteral("8000 x 9000 pixels (72,000,000 pixels), more than the 64 million "
+                                                  "pixels (67,108,864)")),
+                     tooLarge);
+            QCOMPARE(text.contains(QStringLiteral("may be damaged")), !tooLarge);
             QCOMPARE(m_s.messages->calls[0].title, QStringLiteral("Kinetra - Error"));
             QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
             QCOMPARE(bytesOf(gifWork()), gif);
@@ -671,6 +738,69 @@ private slots:
         QVERIFY(qAlpha(saved.pixel(at)) == 0);
         if (QPoint(2, 2) == at)                        // the background, nearly all of it
             QVERIFY(covered > 120 * 80 / 2);
+    }
+
+    // A picture with see-through pixels keeps them apart in the GIF: saved with or without a pick
+    // on its background, exactly its see-through pixels are transparent, and every opaque pixel
+    // keeps its colour.
+    void seeThroughSources_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("pick");
+        for (const char* file : {"alpha_black.png", "alpha_white.png", "alpha_red.png", "key_black.gif", "key_unique.gif"}) {
+            QTest::addRow("%s", file) << file << false;
+            QTest::addRow("%s, background picked", file) << file << true;
+        }
+    }
+    void seeThroughSources()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, pick);
+        const QImage truth = seeThroughLogo(qRgb(0, 0, 0));
+        frmImageProc* w = edit();
+        open(w, pic(file));
+        QVERIFY(m_s.messages->calls.isEmpty());
+        if (pick) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTest::mouseClick(w->imgEyeDropper, Qt::LeftButton);
+            QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(2, 2));
+            QVERIFY(w->chkTransparent->isChecked());
+        }
+        const QString target = pic("saved/see-through.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        QFile::remove(target);
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QCOMPARE(m_s.messages->calls.size(), 1);      // the add offer only
+        const QImage saved = magickDecoded(target);
+        QCOMPARE(saved.size(), truth.size());
+        for (int y = 0; y < truth.height(); ++y)
+            for (int x = 0; x < truth.width(); ++x) {
+                const QRgb want = truth.pixel(x, y);
+                const QRgb got = saved.pixel(x, y);
+                if (qAlpha(want) < 128)
+                    QVERIFY2(qAlpha(got) == 0, qPrintable(QStringLiteral("(%1, %2) opaque").arg(x).arg(y)));
+                else
+                    QVERIFY2(got == (want | 0xFF000000u),
+                             qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(got, 8, 16)));
+            }
+    }
+
+    // The pick reads the picture the GIF view holds; the working file is not read again (here it
+    // has been overwritten with another picture since).
+    void pickReadsTheGifView()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("logo.png"));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QImage gif = decoded(gifWork());
+        writeGif(gifWork(), twoColours(120, 80));
+        const QPoint at(60, 40);
+        QTest::mouseClick(w->imgEyeDropper, Qt::LeftButton);
+        QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, at);
+        const QRgb inGif = gif.pixel(at);
+        QCOMPARE(w->shpTransColour->FillColor(), qRed(inGif) | (qGreen(inGif) << 8) | (qBlue(inGif) << 16));
     }
 
     void saves_data()
