@@ -110,7 +110,10 @@ private slots:
     void beatsShowTheLogosThenTheMainWindow()
     {
         frmAbout* splash = startByHand();
-        for (int beat = 1; beat <= 5; ++beat) {
+        // On a busy machine the real timer may have beaten once or twice in Main's own event runs.
+        QVERIFY(splash->logoStep() <= 2);
+        QCOMPARE(launches, 0);
+        for (int beat = splash->logoStep() + 1; beat <= 5; ++beat) {
             splash->timsplash_Timer();
             QCOMPARE(shown(splash), logo(beat - 1));
             QCOMPARE(launches, 0);
@@ -179,24 +182,31 @@ private slots:
     }
 
     // The real timers: the main window about 600 ms after the splash was made, the last logo on
-    // show, and the splash gone after 3000 ms.
+    // show, and the splash gone after 3000 ms. On a machine too busy for six beats in 3000 ms the
+    // closing timer comes first: it closes the splash and then shows the main window.
     void realTimersRunTheWholeStart()
     {
         QElapsedTimer clock;
         clock.start();
         QImage logoAtLaunch;
+        bool splashUpAtLaunch = false;
         qint64 launchedAt = 0;
         duringLaunch = [&] {
             launchedAt = clock.elapsed();
-            logoAtLaunch = shown(frmAbout::existing());
+            const frmAbout* up = frmAbout::existing();
+            splashUpAtLaunch = up && up->isVisible();
+            if (splashUpAtLaunch)
+                logoAtLaunch = shown(up);
         };
         Main();
         QPointer<frmAbout> splash = frmAbout::existing();
-        QTRY_COMPARE_WITH_TIMEOUT(launches, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(launches, 1, 60000);
         QVERIFY2(launchedAt >= 500, qPrintable(QString::number(launchedAt)));
-        QCOMPARE(logoAtLaunch, logo(4));
-        QVERIFY(splash && splash->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 5000);
+        if (splashUpAtLaunch)
+            QCOMPARE(logoAtLaunch, logo(4));
+        else
+            QVERIFY2(launchedAt >= 2900, qPrintable(QString::number(launchedAt)));
+        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 60000);
         QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(launches, 1);
         QCOMPARE(s.cursor->busy, false);

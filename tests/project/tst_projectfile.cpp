@@ -586,15 +586,17 @@ private slots:
         }
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
-        QElapsedTimer clock;
-        clock.start();
         ProjectDocument doc;
         QString error;
         QVERIFY(!ReadProjectFile(path, doc, &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
+        // The processor time the read took, which a busy machine does not stretch as it does the
+        // time on the clock.
+        const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+        const qint64 spent = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+        QVERIFY2(spent < 5000, qPrintable(QString::number(spent)));
         QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, qPrintable(QString::number(after.ru_maxrss)));
     }
 

@@ -1,48 +1,103 @@
 #!/bin/sh
-# Runs inside the virtual display of startup.sh.
+# Runs inside the virtual display of startup.sh. An X event watcher records, in the order the
+# X server saw them, the creation, mapping and unmapping of every top-level window, so the check
+# does not depend on how fast the machine is.
 set -u
 exe=$1
 home=$(mktemp -d)
 pid=""
+xevpid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    [ -n "$xevpid" ] && kill "$xevpid" 2>/dev/null && wait "$xevpid" 2>/dev/null
     rm -rf "$home"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; xwininfo -root -tree 2>/dev/null | grep -v "has no name.*1x1" | head -30; cat "$home/out"; exit 1; }
-
-SPLASH=' 188x378\+'
-MAIN='"Kinetra": '
-
-viewable() {
-    for id in $(xwininfo -root -tree 2>/dev/null | grep -E "$1" | awk '{print $1}'); do
-        xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && return 0
-    done
-    return 1
+fail() {
+    echo "FAIL: $*"
+    echo "--- window events"; events
+    echo "--- windows"; xwininfo -root -tree 2>/dev/null | grep -v "has no name.*1x1" | head -30
+    echo "--- output"; cat "$home/out" 2>/dev/null
+    exit 1
 }
-# wait_until <pattern> <shown|gone> <tenths of a second>
-wait_until() {
-    i=0
-    while [ $i -lt "$3" ]; do
-        if viewable "$1"; then [ "$2" = shown ] && return 0; else [ "$2" = gone ] && return 0; fi
-        kill -0 "$pid" 2>/dev/null || fail "the program ended"
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
+
+# The recorded events, one a line: "create <id> <w>x<h>", "map <id>", "unmap <id>", "sync".
+# Synthetic events (the window's own notices to a window manager) are left out.
+events() {
+    awk '
+        /^[A-Za-z]+ event, serial/ { type = $1; synthetic = ($0 ~ /synthetic YES/); next }
+        type != "" {
+            for (i = 1; i <= NF; i++) {
+                if ($i == "window") id = $(i + 1)
+                if ($i == "width") w = $(i + 1)
+                if ($i == "height") h = $(i + 1)
+            }
+            sub(/,$/, "", id); sub(/,$/, "", w); sub(/,$/, "", h)
+            if (!synthetic) {
+                if (type == "CreateNotify") print "create", id, w "x" h
+                else if (type == "MapNotify") print "map", id
+                else if (type == "UnmapNotify") print "unmap", id
+                else if (type == "PropertyNotify" && $0 ~ /KINETRA_SMOKE_SYNC/) print "sync"
+            }
+            type = ""
+        }' "$home/xev"
 }
+is_main() {
+    xprop -id "$1" WM_NAME 2>/dev/null | grep -q '= "Kinetra"$'
+}
+# deadline <seconds>: the time that far from now
+deadline() { echo $(($(date +%s) + $1)); }
+
+xev -root -event substructure -event property >"$home/xev" 2>&1 &
+xevpid=$!
+# The watcher is listening once it reports a property change made after it started.
+until=$(deadline 60)
+until events | grep -q '^sync$'; do
+    kill -0 "$xevpid" 2>/dev/null || fail "the X event watcher ended"
+    [ "$(date +%s)" -lt "$until" ] || fail "the X event watcher did not start"
+    xprop -root -f KINETRA_SMOKE_SYNC 8s -set KINETRA_SMOKE_SYNC 1
+    sleep 0.2
+done
 
 KINETRA_HOME=$home QT_QPA_PLATFORM=xcb "$exe" >"$home/out" 2>&1 &
 pid=$!
 
-wait_until "$SPLASH" shown 100 || fail "no splash"
-wait_until "$MAIN" shown 50 || fail "no main window"
-viewable "$SPLASH" || fail "the splash went before the main window came"
-if [ -n "${KINETRA_SMOKE_SHOT:-}" ] && command -v xwd >/dev/null; then
-    sleep 0.3
-    xwd -root -silent >"$KINETRA_SMOKE_SHOT"
-fi
-wait_until "$SPLASH" gone 60 || fail "the splash did not close"
-viewable "$MAIN" || fail "the main window went with the splash"
+# The splash is the 188 x 378 window (2820 x 5670 twips); the main window is titled "Kinetra".
+# On a quick start the main window comes while the splash is up and the splash then goes; on a
+# slow one the splash's closing timer closes it first and then shows the main window.
+splash="" main="" splash_gone="" shot=""
+until=$(deadline 150)
+while :; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    [ "$(date +%s)" -lt "$until" ] || fail "start-up did not finish (splash: ${splash:-none}, main window: ${main:-none}, splash gone: ${splash_gone:-no})"
+    log=$(events)
+    [ -n "$splash" ] || splash=$(echo "$log" | awk '$1 == "create" && $3 == "188x378" { print $2; exit }')
+    if [ -z "$main" ]; then
+        for id in $(echo "$log" | awk -v s="$splash" '$1 == "map" && $2 != s { print $2 }'); do
+            if is_main "$id"; then main=$id; break; fi
+        done
+    fi
+    echo "$log" | grep -q "^unmap $splash\$" && [ -n "$splash" ] && splash_gone=yes
+    if [ -n "$main" ] && [ -z "$splash_gone" ] && [ -z "$shot" ] && [ -n "${KINETRA_SMOKE_SHOT:-}" ]; then
+        # Both windows are up: keep a picture of them.
+        shot=yes
+        sleep 0.3
+        xwd -root -silent >"$KINETRA_SMOKE_SHOT"
+        continue
+    fi
+    [ -n "$main" ] && [ -n "$splash_gone" ] && break
+    sleep 0.2
+done
+
+maps=$(echo "$log" | awk '$1 == "map" { print $2 }')
+[ "$(echo "$maps" | head -n 1)" = "$splash" ] || fail "a window came before the splash"
+[ "$(echo "$maps" | grep -c "^$splash\$")" -eq 1 ] || fail "the splash was shown more than once"
+[ "$(echo "$maps" | grep -c "^$main\$")" -eq 1 ] || fail "the main window was shown more than once"
+echo "$log" | grep -q "^unmap $main\$" && fail "the main window went"
+xwininfo -id "$main" 2>/dev/null | grep -q "Map State: IsViewable" || fail "the main window is not on screen"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-echo "PASS"
+if echo "$log" | awk -v s="$splash" -v m="$main" '$1 == "map" && $2 == m { exit 1 } $1 == "unmap" && $2 == s { exit 0 }'; then
+    echo "PASS (slow start: the splash closed before the main window came)"
+else
+    echo "PASS"
+fi

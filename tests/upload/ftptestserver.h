@@ -34,12 +34,13 @@ public:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(QStringLiteral("/usr/bin/python3"), { script, root(), logPath(), refused });
-        if (!m_process->waitForStarted(10000)) {
+        // Generous waits: on a busy machine Python and the server's module take a while to load.
+        if (!m_process->waitForStarted(60000)) {
             m_error = QStringLiteral("cannot start ") + script;
             return false;
         }
         while (!m_process->canReadLine()) {
-            if (!m_process->waitForReadyRead(10000)) {
+            if (!m_process->waitForReadyRead(60000)) {
                 m_error = QStringLiteral("no port from the server: ") + QString::fromLocal8Bit(m_process->readAllStandardError());
                 return false;
             }
