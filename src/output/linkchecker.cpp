@@ -296,9 +296,6 @@ public:
     {
         return m_trimmed + (m_nameAt - m_start) + m_name.size() + valueLength + 1;
     }
-    // The same position, for the search of the next line end.
-    qsizetype nameInTrimmed() const { return m_trimmed + (m_nameAt - m_start); }
-    qsizetype trimmedEnd() const { return m_end; }
 
 private:
     static QStringView unquoted(QStringView text)
@@ -357,16 +354,13 @@ qsizetype collectAttribute(QStringView block, const QString& name, Qt::CaseSensi
 qsizetype collectParamFiles(QStringView block, const QString& name)
 {
     ValueReader reader(block, name, Qt::CaseInsensitive);
-    ForwardFinder lineEnds(block, u"\r\n", Qt::CaseSensitive);
     qsizetype start = 0;
     while (reader.findName(start)) {
         const QStringView value = reader.value();
         if (value.isEmpty()) {
-            // No value here: go on with the next line.
-            const qsizetype lineEnd = lineEnds.from(reader.nameInTrimmed());
-            if (lineEnd < 0 || lineEnd >= reader.trimmedEnd())
-                return start;
-            start = lineEnd + 1;
+            // No value here: go on right after the name, so that a parameter written later on
+            // the same line is still read.
+            start = reader.after(0);
             continue;
         }
         if (!reader.sameValueAsBefore()) {

@@ -149,8 +149,7 @@ private slots:
     void anyLineEndsLeadPastAnEmptyValue_data() { generatorPageReportsTheMissingPicture_data(); }
     void anyLineEndsLeadPastAnEmptyValue()
     {
-        // An empty value sends the scan on to the next line: it must find that line whatever the
-        // page's line ends are.
+        // The value after an empty one is found whatever the page's line ends are.
         QFETCH(QByteArray, lineEnd);
         const QByteArray page = "<APPLET Code=\"zel.class\" WIDTH=1 HEIGHT=1>" + lineEnd
             + "<param name=\"bgcolor\" value=\"\">" + lineEnd
@@ -602,9 +601,13 @@ private slots:
             << QByteArray("<APPLET Code=\"x.class</APPLET>value") << QStringList{"", "x.class", ""};
         QTest::newRow("name without equals")
             << QByteArray("<APPLET Code Codebase value>\r\n</APPLET>") << QStringList{"", ""};
-        QTest::newRow("empty value skips to the next line")
+        QTest::newRow("empty value, the next on a later line")
             << QByteArray("<APPLET>\r\n<param name=\"a\" value=\"\">\r\n<param name=\"b\" value=\"b.gif\">\r\n</APPLET>")
             << QStringList{"", "b.gif", ""};
+        QTest::newRow("empty value, the next on the same line")
+            << QByteArray("<APPLET>\r\n<param name=\"a\" value=\"\"><param name=\"b\" value=b.gif><param "
+                          "value=><param value=c.jpg>\r\n</APPLET>")
+            << QStringList{"", "b.gif", "c.jpg", ""};
     }
     void malformedElements()
     {
