@@ -1,4 +1,5 @@
-// The project reader and writer: whatever the reader accepts can be saved, and the saved file reads
+// The project reader and writer: whatever the reader accepts can be saved (unless a path holds a
+// control character, which the writer refuses), and the saved file reads
 // back to the same document, field by field: every applet-wide property and every field of every
 // frame. The first save may fill in what the file lacked (a missing property is written empty, a
 // list without a selection as -1, and an empty colour reads back as white); saving the read-back
@@ -74,6 +75,24 @@ void checkReadBack(const ProjectDocument& doc, const ProjectDocument& back)
     }
 }
 
+// A path holding a control character (NUL, BEL, ESC and the like) names no file a user could
+// have chosen: the writer refuses such a document rather than store it.
+bool pathHoldsControlCharacter(const ProjectDocument& doc)
+{
+    auto holds = [](const QString& text) {
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+                return true;
+        return false;
+    };
+    if (holds(doc.CodeBase.value_or(QString())) || holds(doc.BgImage.value_or(QString())))
+        return true;
+    for (const FrameInfo& f : doc.Frames)
+        if (holds(f.ImageFile))
+            return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,9 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ProjectDocument doc;
     if (!ParseProjectFile(bytes, doc))
         return 0;
-    // What the reader gives holds no line break, so it can always be saved.
+    // What the reader gives holds no line break, so it can be saved unless one of its paths holds
+    // a control character; then, and only then, the save is refused.
     const std::optional<QString> text = ProjectFileText(doc);
-    FUZZ_CHECK(text);
+    FUZZ_CHECK(text.has_value() != pathHoldsControlCharacter(doc));
+    if (!text)
+        return 0;
     ProjectDocument saved;
     FUZZ_CHECK(ParseProjectFile(text->toUtf8(), saved));
     checkReadBack(doc, saved);
