@@ -41,6 +41,17 @@ bool WriteFileWhole(const QString& path, const QByteArray& data, QString* error)
     return true;
 }
 
+QString WriteRefusal(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("it is a symbolic link to %1, and nothing is written through a link")
+            .arg(info.symLinkTarget());
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("it is not a regular file");
+    return QString();
+}
+
 bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 {
     constexpr qint64 kMaxCopy = 64 * 1024 * 1024;

@@ -71,6 +71,39 @@ private:
     bool m_programsOnly = false;
 };
 
+// A box shows at most this many lines of text itself; the lines of a longer text go into the
+// box's details area, which is open and scrolls.
+constexpr int kBoxTextLines = 24;
+
+// Puts text into the box. A long text keeps its first and last paragraphs (what the box is about
+// and its question) in the box and shows the paragraphs between them, the long list, in full in
+// the details area, opened at once.
+void setBoxText(QMessageBox& box, const QString& text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (lines.count(u'\n') < kBoxTextLines) {
+        box.setText(text);
+        return;
+    }
+    QStringList paragraphs = lines.split(QStringLiteral("\n\n"));
+    QString shown;
+    if (paragraphs.size() >= 3)
+        shown = paragraphs.takeFirst() + QStringLiteral("\n\n") + paragraphs.takeLast();
+    else if (paragraphs.size() == 2)
+        shown = paragraphs.takeFirst();
+    else {
+        shown = lines.section(u'\n', 0, 0);
+        paragraphs = QStringList{lines.section(u'\n', 1)};
+    }
+    box.setText(shown);
+    box.setDetailedText(paragraphs.join(QStringLiteral("\n\n")));
+    for (QAbstractButton* button : box.buttons()) {
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            button->click();
+    }
+}
+
 class RealMessages : public MessageService {
 public:
     int show(const QString& text, int style, const QString& title) override
@@ -78,7 +111,7 @@ public:
         const NormalPointerWhileWaiting waiting;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Kinetra") : title);
-        box.setText(text);
+        setBoxText(box, text);
         switch (style & 0x70) {
         case Mb::Critical: box.setIcon(QMessageBox::Critical); break;
         case Mb::Question: box.setIcon(QMessageBox::Question); break;

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -33,6 +34,22 @@ void setListIndex(QComboBox* list, qint16 index)
 {
     if (index >= -1 && index < list->count())
         list->setCurrentIndex(index);
+}
+
+// A picture named by a relative path in a project file lies beside that file: the path is made
+// to start at the project's folder, so that every reader (strip, applet element, preview, upload,
+// link checker) reads the same file, wherever the program was started from.
+void anchorPicturePaths(ProjectDocument& doc, const QString& projectPath)
+{
+    const QString folder = QFileInfo(projectPath).absolutePath();
+    auto anchor = [&folder](QString& picture) {
+        if (!IsBlankText(picture) && !picture.startsWith(QLatin1Char('/')))
+            picture = JoinPath(folder, picture);
+    };
+    for (FrameInfo& frame : doc.Frames)
+        anchor(frame.ImageFile);
+    if (doc.BgImage)
+        anchor(*doc.BgImage);
 }
 
 } // namespace
@@ -136,12 +153,18 @@ bool SaveProject(frmMain* w, int mode)
         return false;
     const QString folder = GetDirectory(path);
 
-    // 5. The applet's class files beside the project, when it has none of its own.
+    // 5. The applet's class files beside the project, when it has none of its own. A name taken
+    // by a link that leads nowhere is no file of the folder's, but the copy is not written through
+    // it: a project folder from someone else may point such a name anywhere.
     for (const QString& name : kClassFiles) {
         const QString target = JoinPath(folder, name);
         const QString source = JoinPath(ProgramFolder(), name);
-        QString reason;
-        if (!FileExists(target) && FileExists(source) && !CopyFileWhole(source, target, &reason))
+        if (FileExists(target) || !FileExists(source))
+            continue;
+        QString reason = WriteRefusal(target);
+        if (!reason.isEmpty())
+            ShowError(QStringLiteral("%1 was not copied to %2: %3.").arg(name, target, reason));
+        else if (!CopyFileWhole(source, target, &reason))
             ShowError(QStringLiteral("%1 could not be copied to %2: %3").arg(name, folder, reason));
     }
 
@@ -185,6 +208,7 @@ void LoadProject(frmMain* w, const QString& path)
     }
 
     // 5-9. The properties and the frame records.
+    anchorPicturePaths(doc, path);
     applyDocument(w, doc);
 
     // 10. The thumbnails of the frames read.

@@ -67,10 +67,9 @@ bool copyIntoTemp(const QString& tempFolder, const QString& name)
     const QString target = JoinPath(tempFolder, name);
     if (!FileExists(source))
         return false;
-    const QFileInfo existing(target);
-    if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
+    if (!WriteRefusal(target).isEmpty())
         return false;
-    if (existing.exists() && !DeleteRegularFile(target))
+    if (QFileInfo::exists(target) && !DeleteRegularFile(target))
         return false;
     return CopyFileWhole(source, target);
 }
@@ -78,8 +77,7 @@ bool copyIntoTemp(const QString& tempFolder, const QString& name)
 bool writePage(const QString& path, const QString& text)
 {
     // A name taken by a link or a folder is not ours to write through.
-    const QFileInfo existing(path);
-    if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
+    if (!WriteRefusal(path).isEmpty())
         return false;
     return WriteFileWhole(path, text.toUtf8());
 }

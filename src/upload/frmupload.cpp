@@ -15,6 +15,8 @@
 #include "upload/uploadsession_ftp.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -31,6 +33,7 @@ enum RowRole {
     SizeRole,
     ExistsRole,
     CautionRole,
+    CautionFirstRole,
 };
 
 QString trimLeadingBlanks(const QString& text)
@@ -41,25 +44,97 @@ QString trimLeadingBlanks(const QString& text)
     return text.mid(start);
 }
 
-// Why a picture named by the project is sent only when the user agrees: it is no picture the
-// program takes, or a file or folder of its path below the project's folder (of the whole path,
-// for a file elsewhere) is hidden. Empty when neither holds.
-QString pictureCaution(const QString& path, const QString& projectFolder)
+// True when path is folder or lies below it.
+bool isWithin(const QString& path, const QString& folder)
 {
+    if (folder == QLatin1String("/"))
+        return path.startsWith(u'/');
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+// True when a file or folder of path below `below` (of the whole path when it does not lie there)
+// is hidden.
+bool holdsHiddenPart(const QString& path, const QString& below)
+{
+    QString rest = path;
+    if (!below.isEmpty() && isWithin(path, below))
+        rest = path.mid(below.size());
+    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        if (part.startsWith(u'.') && part != QLatin1String(".") && part != QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
+// True when a folder or file of path, after the part it shares with the project's folder, is a
+// symbolic link: the path leads somewhere its text does not say.
+bool passesThroughLink(const QString& path, const QString& projectFolder)
+{
+    const QStringList parts = path.split(u'/');
+    QString prefix;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        prefix += (i == 0 ? QString() : QStringLiteral("/")) + parts[i];
+        if (prefix.isEmpty() || (!projectFolder.isEmpty() && isWithin(projectFolder, prefix)))
+            continue;
+        if (QFileInfo(prefix).isSymLink())
+            return true;
+    }
+    return false;
+}
+
+// The first bytes of a GIF or a JPEG file.
+bool startsAsGifOrJpeg(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(6);
+    return head == "GIF87a" || head == "GIF89a" || head.startsWith("\xFF\xD8\xFF");
+}
+
+// Why a file named by the project (a frame, the background picture or a class file) is sent only
+// when the user agrees, judged on the file that would be read: links followed and ".." steps
+// resolved. Empty when nothing is wrong. *first is set when the reason is one to show first: the
+// file is reached through a link, is a system file, is no picture or is hidden.
+QString projectFileCaution(const QString& path, const QString& projectFolder, bool picture, bool* first)
+{
+    *first = false;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();   // not there (a link that leads nowhere included): never sent
+    const QString real = info.canonicalFilePath();
+    const QString realFolder = projectFolder.isEmpty() ? QString() : QFileInfo(projectFolder).canonicalFilePath();
     QStringList why;
-    const QString type = GetExtension(path).toLower();
-    if (type != QLatin1String("gif") && type != QLatin1String("jpg"))
-        why << QStringLiteral("not a GIF or JPEG picture");
-    QString below = path;
-    const QString folder = projectFolder.endsWith(u'/') ? projectFolder : projectFolder + u'/';
-    if (!projectFolder.isEmpty() && below.startsWith(folder))
-        below = below.mid(folder.size());
-    for (const QString& part : below.split(u'/', Qt::SkipEmptyParts)) {
-        if (part.startsWith(u'.') && part != QLatin1String(".") && part != QLatin1String("..")) {
-            why << QStringLiteral("hidden");
-            break;
+    if (!realFolder.isEmpty() && !isWithin(real, realFolder)) {
+        // The path as written: QFileInfo would take its ".." steps away before the links they pass.
+        const QString written = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+        if (passesThroughLink(written, projectFolder))
+            why << QStringLiteral("a link to ") + real;
+        else
+            why << QStringLiteral("outside the project's folder");
+    }
+    bool system = false;
+    for (const char* area : {"/proc", "/sys", "/dev"}) {
+        if (isWithin(real, QLatin1String(area))) {
+            why << QStringLiteral("under ") + QLatin1String(area);
+            system = true;
         }
     }
+    if (!info.isFile()) {
+        why << QStringLiteral("not a regular file");
+        system = true;
+    }
+    if (picture) {
+        const QString type = GetExtension(path).toLower();
+        // Only a regular file outside the system's areas is opened to look at its first bytes.
+        if ((type != QLatin1String("gif") && type != QLatin1String("jpg")) || system || !startsAsGifOrJpeg(real))
+            why << QStringLiteral("not a GIF or JPEG picture");
+    }
+    // The class files of an untitled project come from the program's own folder.
+    if ((picture || !projectFolder.isEmpty())
+        && (holdsHiddenPart(path, projectFolder) || holdsHiddenPart(real, realFolder)))
+        why << QStringLiteral("hidden");
+    *first = why.size() > 1 || (why.size() == 1 && why[0] != QLatin1String("outside the project's folder"));
     return why.join(QStringLiteral(", "));
 }
 
@@ -328,20 +403,25 @@ void frmUpload::BuildProjectFileList()
     const QString classFolder = hooks().classFilesFolder ? hooks().classFilesFolder() : QString();
     // The class files: from the Options tab's folder; else beside the project, where saving it put
     // them; else, for an untitled project, from the program folder they are copied from.
-    const QString folder = !classFolder.isEmpty() ? classFolder
-                           : !projectFolder.isEmpty() ? projectFolder
-                                                      : ProgramFolder();
+    // A relative folder lies beside the project, as its pictures do.
+    QString folder = !classFolder.isEmpty() ? classFolder
+                     : !projectFolder.isEmpty() ? projectFolder
+                                                : ProgramFolder();
+    if (!projectFolder.isEmpty() && !folder.startsWith(u'/'))
+        folder = JoinPath(projectFolder, folder);
     const qsizetype pictures = paths.size();
     paths << JoinPath(folder, QStringLiteral("zel.class")) << JoinPath(folder, QStringLiteral("info.class"));
 
     for (qsizetype i = 0; i < paths.size(); ++i) {
         AddUploadFile(paths[i], RelativeUploadFolder(paths[i]));
-        // The frames and the background picture come from the project file, which may come from
-        // someone else: what they name is sent only when it is what they claim to be.
-        if (i < pictures) {
-            QListWidgetItem* item = lstFilesToSend->item(lstFilesToSend->count() - 1);
-            item->setData(CautionRole, pictureCaution(TrimBlanks(item->data(LocalPathRole).toString()), projectFolder));
-        }
+        // The frames, the background picture and the class files come from the project file,
+        // which may come from someone else: what they name is sent only when it is what it claims
+        // to be. Class files are no pictures.
+        QListWidgetItem* item = lstFilesToSend->item(lstFilesToSend->count() - 1);
+        bool first = false;
+        item->setData(CautionRole, projectFileCaution(TrimBlanks(item->data(LocalPathRole).toString()), projectFolder,
+                                                      i < pictures, &first));
+        item->setData(CautionFirstRole, first);
     }
 }
 
@@ -373,6 +453,7 @@ UploadRow frmUpload::uploadRow(int index) const
     row.size = item->data(SizeRole).toLongLong();
     row.exists = item->data(ExistsRole).toBool();
     row.caution = item->data(CautionRole).toString();
+    row.cautionFirst = item->data(CautionFirstRole).toBool();
     return row;
 }
 

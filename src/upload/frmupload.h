@@ -42,9 +42,13 @@ struct UploadRow {
     QString remoteFolder;  // folder below the server's base folder, parts joined by "\"; empty: the base folder
     qint64 size = 0;       // bytes; 0 for a missing file
     bool exists = false;   // false: the file was not found when it was listed
-    // Why the file is sent only when the user agrees (a project picture that is no GIF or JPEG
-    // file, or that lies in a hidden folder); empty for none.
+    // Why the file is sent only when the user agrees (a file named by the project that is
+    // reached through a link, lies outside the project's folder or among the system's files, a
+    // picture that is no GIF or JPEG file, or a hidden file); empty for none. For a file that is
+    // not sent in any case, why it is not (not a regular file).
     QString caution;
+    // The caution is one to name first: a link, a system file, no picture, a hidden file.
+    bool cautionFirst = false;
 };
 
 class frmUpload : public QDialog {

@@ -565,6 +565,17 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         }
     }
 
+    // A file whose size changed while it was read (one that grows, or a file of /proc that tells
+    // no size) did not go as it was when the sending began.
+    if (rq.code == FtpClient::OpPutFile && up.done != up.size && !cancelled.load()
+        && (rc == CURLE_OK || rc == CURLE_PARTIAL_FILE)) {
+        r.error = CURLE_PARTIAL_FILE;
+        r.text = QStringLiteral("The file changed while it was read: %1 bytes were sent, but it had %2 bytes when "
+                                "sending began")
+                     .arg(up.done)
+                     .arg(up.size);
+    }
+
     r.connected = m_socket != CURL_SOCKET_BAD;
     if (r.connected) {
         m_folderUrl = rq.folderUrl;

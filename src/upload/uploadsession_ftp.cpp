@@ -498,22 +498,22 @@ QStringList FtpUploadSession::cautionsOf(const QVector<UploadRow>& rows, QString
 bool FtpUploadSession::sendCautionedRows(const QVector<UploadRow>& rows, const QStringList& cautions,
                                          const QStringList& destinations)
 {
-    QStringList lines;
+    // Every file is named, however many there are: links, system files, files that are no
+    // pictures and hidden files first, then those that only go elsewhere.
+    QStringList first, then;
     for (int i = 0; i < rows.size(); ++i) {
         if (!cautions.value(i).isEmpty())
-            lines << visibleText(TrimBlanks(rows[i].localPath)) + QStringLiteral(" -> ") + visibleText(destinations.value(i))
-                         + QStringLiteral(" (") + visibleText(cautions.value(i)) + u')';
+            (rows[i].cautionFirst ? first : then)
+                << visibleText(TrimBlanks(rows[i].localPath)) + QStringLiteral(" -> ") + visibleText(destinations.value(i))
+                       + QStringLiteral(" (") + visibleText(cautions.value(i)) + u')';
     }
-    if (lines.isEmpty())
+    if (first.isEmpty() && then.isEmpty())
         return true;
-    if (lines.size() > kListedFiles) {
-        const qsizetype more = lines.size() - kListedFiles;
-        lines = lines.mid(0, kListedFiles);
-        lines << QStringLiteral("... and %1 more.").arg(more);
-    }
     const QString text = QStringLiteral("These files would go outside the remote folder ") + visibleText(gRemoteBaseDir)
-                         + QStringLiteral(", or are not GIF or JPEG pictures, or are hidden:") + kCrLf + kCrLf
-                         + lines.join(kCrLf) + kCrLf + kCrLf + QStringLiteral("Send these files too?");
+                         + QStringLiteral(", or lie outside the project's folder, or are not GIF or JPEG pictures, or "
+                                          "are hidden:")
+                         + kCrLf + kCrLf + (first + then).join(kCrLf) + kCrLf + kCrLf
+                         + QStringLiteral("Send these files too?");
     return MsgBox(text, Mb::YesNo + Mb::Question + Mb::DefaultButton2, kTitle) == Mb::Yes;
 }
 
@@ -541,7 +541,7 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
             continue;
         }
         if (!row.exists) {
-            notSent << notSentLine(localPath, QStringLiteral("the file does not exist"));
+            notSent << notSentLine(localPath, row.caution.isEmpty() ? QStringLiteral("the file does not exist") : row.caution);
             continue;
         }
         // The Send logged in before the loop: the connection has ended since.

@@ -12,8 +12,9 @@
 // and after a stop the window names the file cut short and the files not sent.
 //
 // The host box takes "host:port"; without a port the settings' port is used. Before files go
-// outside the remote base folder, or project pictures that are no GIF or JPEG files or that lie in
-// hidden folders, the Send lists them and asks; they are sent only on Yes.
+// outside the remote base folder, or files named by the project that are reached through a link,
+// lie outside the project's folder or among the system's files, pictures that are no GIF or JPEG
+// files, or hidden files, the Send names every one of them and asks; they are sent only on Yes.
 #include "upload/uploadsession.h"
 
 #include <QObject>

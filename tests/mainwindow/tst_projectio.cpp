@@ -73,7 +73,13 @@ private slots:
         rebuilds = Rebuilds();
         w = makeWindow(&rebuilds);
     }
-    void cleanup() { w.reset(); }
+    void cleanup()
+    {
+        w.reset();
+        // The program folder holds no class files unless a test puts them there.
+        QFile::remove(JoinPath(testHome(), "zel.class"));
+        QFile::remove(JoinPath(testHome(), "info.class"));
+    }
 
     void roundTrip_data()
     {
@@ -249,6 +255,79 @@ private slots:
         QCOMPARE(QFile::exists(JoinPath(folder, "info.class")), programHasThem);
         // No word about the class files either way.
         QCOMPARE(messageTexts(), QStringList{"File " + JoinPath(folder, "p.zel") + " saved."});
+    }
+
+    // A link that leads nowhere takes the class file's name: the copy is not written through it,
+    // and the user is told which file was left and why. The other class file is copied as ever.
+    void classFilesNotWrittenThroughLinks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target");   // relative to the project's folder, or absolute
+        QTest::newRow("zel.class to a name outside") << "zel.class" << "@/elsewhere/.bash_login";
+        QTest::newRow("info.class to a relative name") << "info.class" << "../elsewhere/x";
+    }
+    void classFilesNotWrittenThroughLinks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QVERIFY(writeFile(JoinPath(testHome(), "zel.class"), "ZEL applet"));
+        QVERIFY(writeFile(JoinPath(testHome(), "info.class"), "INFO applet"));
+        const QString root = freshFolder("Links");
+        const QString folder = JoinPath(root, "project");
+        QVERIFY(QDir().mkpath(folder));
+        target.replace("@", root);
+        const QString link = JoinPath(folder, name);
+        QVERIFY(QFile::link(target, link));
+        const QString reached = QFileInfo(link).symLinkTarget();
+        QVERIFY(!QFileInfo::exists(reached));
+        s.dialogs->choose(JoinPath(folder, "p.zel"));
+
+        QVERIFY(SaveProject(w.get(), 2));
+
+        QVERIFY(!QFileInfo::exists(reached));
+        QVERIFY(QFileInfo(link).isSymLink());
+        const QString other = name == "zel.class" ? "info.class" : "zel.class";
+        QCOMPARE(fileBytes(JoinPath(folder, other)), fileBytes(JoinPath(testHome(), other)));
+        QCOMPARE(messageTexts(),
+                 (QStringList{name + " was not copied to " + link + ": it is a symbolic link to " + reached
+                                  + ", and nothing is written through a link.",
+                              "File " + JoinPath(folder, "p.zel") + " saved."}));
+        QCOMPARE(s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+    }
+
+    // A picture named by a relative path lies beside the project file, wherever the program was
+    // started from.
+    void relativePicturesReadFromTheProjectsFolder()
+    {
+        const QString folder = freshFolder("Received");
+        const QByteArray bytes = "Zel Title:   ZEL\r\nCode Base :   \r\nWidth :       64\r\nHeight :      48\r\n"
+                                 "Center :      0\r\nRepeat :      \r\nBG Color :    \r\nBG Image :    back/bg.gif\r\n"
+                                 "Tiled  :      1\r\nTotalFrames: 4\r\n"
+                                 "Frame_1 :       Pictures/private.jpg\r\nStartPos_1 :    \r\nURL_1 :         \r\n"
+                                 "Target_:1 :      \r\nEffect_:1 :      \r\nSpeed_:1 :      \r\nRotate_:1 :      \r\n"
+                                 "Delay_:1 :      \r\n"
+                                 "Frame_2 :       ../up/a.gif\r\nStartPos_2 :    \r\nURL_2 :         \r\n"
+                                 "Target_:2 :      \r\nEffect_:2 :      \r\nSpeed_:2 :      \r\nRotate_:2 :      \r\n"
+                                 "Delay_:2 :      \r\n"
+                                 "Frame_3 :       /w/abs.gif\r\nStartPos_3 :    \r\nURL_3 :         \r\n"
+                                 "Target_:3 :      \r\nEffect_:3 :      \r\nSpeed_:3 :      \r\nRotate_:3 :      \r\n"
+                                 "Delay_:3 :      \r\n"
+                                 "Frame_4 :       \r\nStartPos_4 :    \r\nURL_4 :         \r\n"
+                                 "Target_:4 :      \r\nEffect_:4 :      \r\nSpeed_:4 :      \r\nRotate_:4 :      \r\n"
+                                 "Delay_:4 :      \r\n";
+        const QString path = JoinPath(folder, "p.zel");
+        QVERIFY(writeFile(path, bytes));
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(testHome()));
+        LoadProject(w.get(), path);
+        QDir::setCurrent(started);
+
+        QCOMPARE(P().gFrameCount, 4);
+        QCOMPARE(P().frame(1).ImageFile, folder + "/Pictures/private.jpg");
+        QCOMPARE(P().frame(2).ImageFile, folder + "/../up/a.gif");
+        QCOMPARE(P().frame(3).ImageFile, QString("/w/abs.gif"));
+        QCOMPARE(P().frame(4).ImageFile, QString());
+        QCOMPARE(w->txtBackImage->text(), folder + "/back/bg.gif");
     }
 
     void reader_data()

@@ -4,6 +4,9 @@
 
 #include "foundation/globals.h"
 #include "foundation/rememberedlist.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/projectio.h"
+#include "project/projectfile.h"
 #include "project/hooks.h"
 #include "project/model.h"
 #include "upload/frmupload.h"
@@ -11,6 +14,7 @@
 #include "upload/uploadsession_ftp.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -18,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +54,7 @@ class TestUploadSession : public QObject {
     FtpTestServer* server = nullptr;
     QTemporaryDir local;
     QByteArray page = "<html>\r\n<p>page</p>\r\n</html>\r\n";
+    QString m_startFolder = QDir::currentPath();
 
     QString at(const QString& relative) const { return local.path() + u'/' + relative; }
 
@@ -126,6 +133,9 @@ private slots:
         uploadSessionFactory() = nullptr;
         hooks().projectPath = [] { return QString(); };
         hooks().classFilesFolder = nullptr;
+        hooks().backImageText = nullptr;
+        hooks().RebuildFrameStrip = nullptr;
+        QDir::setCurrent(m_startFolder);
         resetProjectState();
         delete server;
         server = nullptr;
@@ -700,7 +710,7 @@ private slots:
     void filesOutsideTheRemoteFolder()
     {
         QFETCH(int, answer);
-        writeLocal(QStringLiteral("art/o.gif"), "GIF o");
+        writeLocal(QStringLiteral("art/o.gif"), "GIF89a o");
         writeLocal(QStringLiteral("private/.ssh/id_rsa"), "KEY");
         writeLocal(QStringLiteral("site/notes.txt"), "notes");
         writeLocal(QStringLiteral("site/zel.class"), "zel");
@@ -728,12 +738,14 @@ private slots:
 
         QVERIFY(!messages()->calls.isEmpty());
         QCOMPARE(messages()->calls[0].text,
-                 QStringLiteral("These files would go outside the remote folder /a/b/www, or are not GIF or JPEG "
-                                "pictures, or are hidden:\r\n\r\n")
-                     + at(QStringLiteral("art/o.gif")) + " -> /a/b/art/o.gif (outside /a/b/www)\r\n"
+                 QStringLiteral("These files would go outside the remote folder /a/b/www, or lie outside the "
+                                "project's folder, or are not GIF or JPEG pictures, or are hidden:\r\n\r\n")
                      + at(QStringLiteral("private/.ssh/id_rsa"))
-                     + " -> /a/b/private/.ssh/id_rsa (outside /a/b/www, not a GIF or JPEG picture, hidden)\r\n"
-                     + at(QStringLiteral("site/notes.txt")) + " -> /a/b/www/notes.txt (not a GIF or JPEG picture)"
+                     + " -> /a/b/private/.ssh/id_rsa (outside /a/b/www, outside the project's folder, not a GIF or "
+                       "JPEG picture, hidden)\r\n"
+                     + at(QStringLiteral("site/notes.txt")) + " -> /a/b/www/notes.txt (not a GIF or JPEG picture)\r\n"
+                     + at(QStringLiteral("art/o.gif"))
+                     + " -> /a/b/art/o.gif (outside /a/b/www, outside the project's folder)"
                      + "\r\n\r\nSend these files too?");
         QCOMPARE(messages()->calls[0].style, Mb::YesNo + Mb::Question + Mb::DefaultButton2);
         for (const char* sent : {"a/b/www/pic.gif", "a/b/www/zel.class", "a/b/www/info.class"})
@@ -741,16 +753,18 @@ private slots:
         const QStringList asked{"a/b/art/o.gif", "a/b/private/.ssh/id_rsa", "a/b/www/notes.txt"};
         if (answer == Mb::No) {
             QCOMPARE(shownTexts().mid(1),
-                     QStringList{kNotSent + at(QStringLiteral("art/o.gif")) + " - not sent (outside /a/b/www)\r\n"
+                     QStringList{kNotSent + at(QStringLiteral("art/o.gif"))
+                                 + " - not sent (outside /a/b/www, outside the project's folder)\r\n"
                                  + at(QStringLiteral("private/.ssh/id_rsa"))
-                                 + " - not sent (outside /a/b/www, not a GIF or JPEG picture, hidden)\r\n"
+                                 + " - not sent (outside /a/b/www, outside the project's folder, not a GIF or JPEG "
+                                   "picture, hidden)\r\n"
                                  + at(QStringLiteral("site/notes.txt")) + " - not sent (not a GIF or JPEG picture)"});
             for (const QString& path : asked)
                 QVERIFY2(!server->existsOnServer(path), qPrintable(path));
             QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 3);
         } else {
             QCOMPARE(shownTexts().mid(1), (QStringList{kSubfolders, kSubfolders, kFinished}));
-            QCOMPARE(server->fileOnServer(QStringLiteral("a/b/art/o.gif")), QByteArray("GIF o"));
+            QCOMPARE(server->fileOnServer(QStringLiteral("a/b/art/o.gif")), QByteArray("GIF89a o"));
             QCOMPARE(server->fileOnServer(QStringLiteral("a/b/private/.ssh/id_rsa")), QByteArray("KEY"));
             QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/notes.txt")), QByteArray("notes"));
             QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 6);
@@ -760,7 +774,7 @@ private slots:
     // In the real question box Enter presses No: the files stay where they are.
     void filesOutsideTheRemoteFolderEnterMeansNo()
     {
-        writeLocal(QStringLiteral("art/o.gif"), "GIF o");
+        writeLocal(QStringLiteral("art/o.gif"), "GIF89a o");
         writeLocal(QStringLiteral("site/zel.class"), "zel");
         writeLocal(QStringLiteral("site/info.class"), "info");
         const QString project = at(QStringLiteral("site/proj.zel"));
@@ -800,9 +814,162 @@ private slots:
 
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes[0].endsWith(QStringLiteral("Send these files too?")), qPrintable(boxes[0]));
-        QCOMPARE(boxes[1], kNotSent + at(QStringLiteral("art/o.gif")) + " - not sent (outside /a/www)");
+        QCOMPARE(boxes[1],
+                 kNotSent + at(QStringLiteral("art/o.gif")) + " - not sent (outside /a/www, outside the project's folder)");
         QVERIFY(!server->existsOnServer(QStringLiteral("a/art/o.gif")));
         QVERIFY(server->existsOnServer(QStringLiteral("a/www/zel.class")));
+    }
+
+    // A project folder received from someone else, read by the program started from another
+    // folder: links to files and folders outside it, a file of /proc, a link that leads nowhere,
+    // a text named as a picture, a relative frame, and many harmless pictures elsewhere ahead of
+    // them. The question names every file, what the links really read first; Enter in the real
+    // box sends only the project's own picture, Yes sends what was named.
+    void projectFolderFromSomeoneElse_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("enter") << false;
+        QTest::newRow("yes") << true;
+    }
+    void projectFolderFromSomeoneElse()
+    {
+        QFETCH(bool, yes);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString home = QFileInfo(tmp.path()).canonicalFilePath() + QStringLiteral("/home");
+        const QString proj = home + QStringLiteral("/Downloads/proj");
+        auto put = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        auto link = [](const QString& target, const QString& name) {
+            QDir().mkpath(QFileInfo(name).path());
+            return ::symlink(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()) == 0;
+        };
+        QVERIFY(put(home + "/.ssh/id_rsa", "KEY"));
+        QVERIFY(put(home + "/Documents/secret.txt", "SECRET"));
+        QVERIFY(put(home + "/Pictures/x.gif", "GIF89a x"));
+        QVERIFY(put(home + "/pics/a.gif", "GIF89a not the project's"));
+        QVERIFY(put(proj + "/pics/a.gif", "GIF89a own"));
+        QVERIFY(put(proj + "/pics/fake.gif", "plain text"));
+        QVERIFY(link(QStringLiteral("../../../.ssh/id_rsa"), proj + "/pics/s.gif"));
+        QVERIFY(link(QStringLiteral("/proc/self/environ"), proj + "/pics/env.gif"));
+        QVERIFY(link(home + "/Documents/secret.txt", proj + "/pics/bg.gif"));
+        QVERIFY(link(home + "/Pictures", proj + "/album"));
+        QVERIFY(link(home + "/.ssh/id_rsa", proj + "/zel.class"));
+        QVERIFY(link(home + "/.bash_login", proj + "/info.class"));
+
+        ProjectDocument doc;
+        QStringList outside;
+        for (int i = 1; i <= 21; ++i) {
+            outside << home + QStringLiteral("/Pictures/o%1.gif").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(put(outside.last(), "GIF89a o"));
+            doc.Frames << FrameInfo();
+            doc.Frames.last().ImageFile = outside.last();
+        }
+        for (const char* frame : {"pics/a.gif", "pics/s.gif", "pics/env.gif", "album/x.gif", "pics/fake.gif"}) {
+            doc.Frames << FrameInfo();
+            doc.Frames.last().ImageFile = QString::fromLatin1(frame);
+        }
+        doc.BgImage = QStringLiteral("pics/bg.gif");
+        QVERIFY(SaveProjectFile(proj + "/p.zel", doc));
+
+        frmMain main;
+        hooks().projectPath = [&main] { return main.projectPath(); };
+        hooks().backImageText = [&main] { return main.txtBackImage->text(); };
+        hooks().RebuildFrameStrip = [] { P().gFrameCount = int(P().animation().Frames.size()) - 1; };
+        QVERIFY(QDir::setCurrent(home));
+        LoadProject(&main, proj + "/p.zel");
+        QCOMPARE(P().gFrameCount, 26);
+
+        makeOnServer(QStringLiteral("a/b/www"));
+        makeOnServer(QStringLiteral("a/Pictures"));
+        auto w = std::make_unique<frmUpload>();
+        QCOMPARE(w->rowCount(), 29);
+        w->cmbHost->setEditText(hostAndPort());
+        w->txtRemoteDirectory->setText(QStringLiteral("a/b/www"));
+        w->txtLoginAs->setText(QStringLiteral("writer"));
+        w->txtPassword->setText(QStringLiteral("wpass"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        QStringList lines{
+            proj + "/pics/s.gif -> /a/b/www/pics/s.gif (a link to " + home
+                + "/.ssh/id_rsa, not a GIF or JPEG picture, hidden)",
+            proj + QStringLiteral("/pics/env.gif -> /a/b/www/pics/env.gif (a link to /proc/%1/environ, under /proc, "
+                                  "not a GIF or JPEG picture)")
+                       .arg(QCoreApplication::applicationPid()),
+            proj + "/album/x.gif -> /a/b/www/album/x.gif (a link to " + home + "/Pictures/x.gif)",
+            proj + "/pics/fake.gif -> /a/b/www/pics/fake.gif (not a GIF or JPEG picture)",
+            proj + "/pics/bg.gif -> /a/b/www/pics/bg.gif (a link to " + home
+                + "/Documents/secret.txt, not a GIF or JPEG picture)",
+            proj + "/zel.class -> /a/b/www/zel.class (a link to " + home + "/.ssh/id_rsa, hidden)"};
+        for (const QString& picture : std::as_const(outside))
+            lines << picture + " -> /a/Pictures/" + QFileInfo(picture).fileName()
+                         + " (outside /a/b/www, outside the project's folder)";
+        const QString head = QStringLiteral("These files would go outside the remote folder /a/b/www, or lie outside the "
+                                            "project's folder, or are not GIF or JPEG pictures, or are hidden:");
+        const QString question = QStringLiteral("Send these files too?");
+
+        QStringList boxes, details;
+        if (yes) {
+            messages()->answers.enqueue(Mb::Yes);
+            send(*w);
+            boxes = shownTexts();
+        } else {
+            // The real boxes, answered with Enter where the focus is.
+            std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
+            QTimer answering;
+            connect(&answering, &QTimer::timeout, this, [&boxes, &details] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || box->property("answered").toBool() || !box->isActiveWindow())
+                    return;
+                box->setProperty("answered", true);
+                boxes << box->text();
+                details << box->detailedText();
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            });
+            answering.start(20);
+            send(*w);
+            answering.stop();
+            services().messages = std::move(scripted);
+        }
+        QDir::setCurrent(m_startFolder);
+
+        QStringList stored;
+        for (QDirIterator it(server->root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            stored << it.next().mid(server->root().size() + 1);
+        stored.sort();
+        // The relative frame is the project's own picture, not the one beside the starting folder.
+        QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/a.gif")), QByteArray("GIF89a own"));
+        if (!yes) {
+            QCOMPARE(boxes.size(), 2);
+            // The whole list, in the box's details area.
+            QCOMPARE(boxes[0], head + "\n\n" + question);
+            QCOMPARE(details[0], lines.join(u'\n'));
+            QCOMPARE(stored, QStringList{QStringLiteral("a/b/www/pics/a.gif")});
+            return;
+        }
+        QCOMPARE(boxes.value(0), head + "\r\n\r\n" + lines.join(QStringLiteral("\r\n")) + "\r\n\r\n" + question);
+        QFile environ(QStringLiteral("/proc/self/environ"));
+        QVERIFY(environ.open(QIODevice::ReadOnly));
+        const qint64 environSize = environ.readAll().size();
+        QCOMPARE(boxes.mid(1),
+                 (QStringList{kSubfolders,
+                              kNotSent + proj + QStringLiteral("/pics/env.gif - The file changed while it was read: %1 "
+                                                               "bytes were sent, but it had 0 bytes when sending began")
+                                                    .arg(environSize)
+                                  + "\r\n" + proj + "/info.class - the file does not exist"}));
+        QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/s.gif")), QByteArray("KEY"));
+        QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/env.gif")).size(), environSize);
+        QStringList expected{"a/b/www/album/x.gif", "a/b/www/pics/a.gif", "a/b/www/pics/bg.gif",
+                             "a/b/www/pics/env.gif", "a/b/www/pics/fake.gif", "a/b/www/pics/s.gif",
+                             "a/b/www/zel.class"};
+        for (const QString& picture : std::as_const(outside))
+            expected << "a/Pictures/" + QFileInfo(picture).fileName();
+        expected.sort();
+        QCOMPARE(stored, expected);
     }
 };
 
