@@ -275,6 +275,7 @@ private slots:
         const QString root = freshFolder("Links");
         const QString folder = JoinPath(root, "project");
         QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(JoinPath(root, "elsewhere")));
         target.replace("@", root);
         const QString link = JoinPath(folder, name);
         QVERIFY(QFile::link(target, link));

@@ -944,11 +944,11 @@ private slots:
         // The relative frame is the project's own picture, not the one beside the starting folder.
         QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/a.gif")), QByteArray("GIF89a own"));
         if (!yes) {
+            QCOMPARE(stored, QStringList{QStringLiteral("a/b/www/pics/a.gif")});
             QCOMPARE(boxes.size(), 2);
             // The whole list, in the box's details area.
             QCOMPARE(boxes[0], head + "\n\n" + question);
             QCOMPARE(details[0], lines.join(u'\n'));
-            QCOMPARE(stored, QStringList{QStringLiteral("a/b/www/pics/a.gif")});
             return;
         }
         QCOMPARE(boxes.value(0), head + "\r\n\r\n" + lines.join(QStringLiteral("\r\n")) + "\r\n\r\n" + question);
