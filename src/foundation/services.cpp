@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTextEdit>
 #include <QUrl>
 
 namespace {
@@ -73,7 +74,7 @@ private:
 
 // A box shows at most this many lines of text itself; the lines of a longer text go into the
 // box's details area, which is open and scrolls.
-constexpr int kBoxTextLines = 24;
+constexpr int kBoxTextLines = 15;
 
 // Puts text into the box. A long text keeps its first and last paragraphs (what the box is about
 // and its question) in the box and shows the paragraphs between them, the long list, in full in
@@ -102,6 +103,9 @@ void setBoxText(QMessageBox& box, const QString& text)
         if (box.buttonRole(button) == QMessageBox::ActionRole)
             button->click();
     }
+    // Room for a good part of the list.
+    if (auto* area = box.findChild<QTextEdit*>())
+        area->setMinimumSize(640, 260);
 }
 
 class RealMessages : public MessageService {
