@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -822,7 +823,7 @@ private slots:
 
     // A project folder received from someone else, read by the program started from another
     // folder: links to files and folders outside it, a file of /proc, a link that leads nowhere,
-    // a text named as a picture, a relative frame, and many harmless pictures elsewhere ahead of
+    // a text named as a picture, a FIFO that is never read, a relative frame, and many harmless pictures elsewhere ahead of
     // them. The question names every file, what the links really read first; Enter in the real
     // box sends only the project's own picture, Yes sends what was named.
     void projectFolderFromSomeoneElse_data()
@@ -859,6 +860,7 @@ private slots:
         QVERIFY(link(home + "/Pictures", proj + "/album"));
         QVERIFY(link(home + "/.ssh/id_rsa", proj + "/zel.class"));
         QVERIFY(link(home + "/.bash_login", proj + "/info.class"));
+        QCOMPARE(::mkfifo(QString(proj + "/pics/pipe.gif").toLocal8Bit().constData(), 0600), 0);
 
         ProjectDocument doc;
         QStringList outside;
@@ -868,7 +870,7 @@ private slots:
             doc.Frames << FrameInfo();
             doc.Frames.last().ImageFile = outside.last();
         }
-        for (const char* frame : {"pics/a.gif", "pics/s.gif", "pics/env.gif", "album/x.gif", "pics/fake.gif"}) {
+        for (const char* frame : {"pics/a.gif", "pics/s.gif", "pics/env.gif", "album/x.gif", "pics/fake.gif", "pics/pipe.gif"}) {
             doc.Frames << FrameInfo();
             doc.Frames.last().ImageFile = QString::fromLatin1(frame);
         }
@@ -881,12 +883,12 @@ private slots:
         hooks().RebuildFrameStrip = [] { P().gFrameCount = int(P().animation().Frames.size()) - 1; };
         QVERIFY(QDir::setCurrent(home));
         LoadProject(&main, proj + "/p.zel");
-        QCOMPARE(P().gFrameCount, 26);
+        QCOMPARE(P().gFrameCount, 27);
 
         makeOnServer(QStringLiteral("a/b/www"));
         makeOnServer(QStringLiteral("a/Pictures"));
         auto w = std::make_unique<frmUpload>();
-        QCOMPARE(w->rowCount(), 29);
+        QCOMPARE(w->rowCount(), 30);
         w->cmbHost->setEditText(hostAndPort());
         w->txtRemoteDirectory->setText(QStringLiteral("a/b/www"));
         w->txtLoginAs->setText(QStringLiteral("writer"));
@@ -960,6 +962,7 @@ private slots:
                               kNotSent + proj + QStringLiteral("/pics/env.gif - The file changed while it was read: %1 "
                                                                "bytes were sent, but it had 0 bytes when sending began")
                                                     .arg(environSize)
+                                  + "\r\n" + proj + "/pics/pipe.gif - not a regular file, not a GIF or JPEG picture"
                                   + "\r\n" + proj + "/info.class - the file does not exist"}));
         QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/s.gif")), QByteArray("KEY"));
         QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/env.gif")).size(), environSize);
