@@ -42,7 +42,8 @@ public:
     enum OperationCode {
         OpConnect = 1,        // connect and log in with HostName, LoginName, LoginPassword
         OpDisconnect = 4,     // QUIT and close
-        OpPutFile = 6,        // send LocalFile to RemoteFile (relative to the current folder) in the Binary mode
+        OpPutFile = 6,        // send LocalFile to RemoteFile (relative to the current folder) in the Binary mode,
+                              // through a temporary name (below)
         OpQueryFile = 8,      // LastError 0 when the server confirms that RemoteFile is a file there (its
                               // size, else its time, else its name in the folder's listing); 78 or 9 when
                               // it is not there; ErrNotChecked when the server tells none of these
