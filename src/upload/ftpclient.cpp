@@ -13,8 +13,11 @@
 
 #include <curl/curl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <mutex>
 
 namespace {
@@ -79,7 +82,8 @@ struct FtpRequest {
     QByteArray user;
     QByteArray password;
     QByteArray quote;       // a command sent before the request (MKD)
-    QByteArray name;        // the file's name in its folder (query)
+    QByteArray name;        // the file's name in its folder (query, put)
+    QByteArray temporaryName; // the name a put sends to, in the same folder
     QString localFile;
     bool binary = true;
     long connectSeconds = 30;
@@ -93,6 +97,7 @@ struct FtpClient::Result {
     QString text;
     bool connected = false;
     QString entryPath;
+    bool leftTemporary = false;   // a put left its temporary file on the server
 };
 
 // Owns the libcurl handle and lives on the client's thread of work. Only that thread touches the
@@ -126,6 +131,9 @@ private:
     static size_t collectReply(char* buffer, size_t size, size_t count, void* data);
     static size_t keepLastReply(char* buffer, size_t size, size_t count, void* data);
     static size_t collectListing(char* buffer, size_t size, size_t count, void* data);
+    // The last reply line the server sent on the control connection `fd` after libcurl let go of
+    // it, waiting at most `waitMs` for one; empty when there is none.
+    static QByteArray pendingReply(int fd, int waitMs);
     // For a query that SIZE and MDTM left open: looks the name up in its folder's listing.
     CURLcode lookUpInListing(const FtpRequest& rq, bool* isFile);
     bool connectionAlive() const;
@@ -145,6 +153,8 @@ private:
     QByteArray m_password;
     QList<QByteArray> m_replies;   // server replies collected during a make-folder request
     QByteArray m_lastReply;        // the last reply line of the request under way
+    bool m_putting = false;        // a put is under way
+    bool m_putStarted = false;     // the server has accepted its STOR: the temporary file exists
     QByteArray m_listing;          // names of a folder, collected during a query
     QSocketNotifier* m_watch = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
@@ -182,7 +192,38 @@ size_t FtpWorker::keepLastReply(char* buffer, size_t size, size_t count, void* d
 {
     auto* worker = static_cast<FtpWorker*>(data);
     worker->m_lastReply = QByteArray(buffer, qsizetype(qMin<size_t>(size * count, 512))).trimmed();
+    // Of the replies during a put, only the one to STOR is preliminary (150 or 125).
+    if (worker->m_putting && worker->m_lastReply.startsWith('1'))
+        worker->m_putStarted = true;
     return size * count;
+}
+
+QByteArray FtpWorker::pendingReply(int fd, int waitMs)
+{
+    QByteArray text;
+    QElapsedTimer clock;
+    clock.start();
+    while (text.size() < 4096) {
+        const qint64 left = waitMs - clock.elapsed();
+        pollfd p { fd, POLLIN, 0 };
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+            break;
+        char buffer[1024];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got <= 0)
+            break;
+        text.append(buffer, qsizetype(got));
+        if (text.endsWith('\n'))
+            waitMs = 0;   // a whole reply is there: take what has come
+    }
+    QByteArray last;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (t.size() >= 4 && std::isdigit(uchar(t[0])) && std::isdigit(uchar(t[1])) && std::isdigit(uchar(t[2]))
+            && t[3] == ' ')
+            last = t.left(512);
+    }
+    return last;
 }
 
 size_t FtpWorker::collectReply(char* buffer, size_t size, size_t count, void* data)
@@ -456,6 +497,7 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
 
     setCommonOptions(rq);
     curl_slist* quote = nullptr;
+    int controlCopy = -1;
     Upload up;
     switch (rq.code) {
     case FtpClient::OpConnect:
@@ -490,6 +532,14 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
             return r;
         }
         up.size = up.file.size();
+        // Sent under the temporary name, then renamed over the file once the server has all of it.
+        quote = curl_slist_append(nullptr, ("RNFR " + rq.temporaryName).constData());
+        quote = curl_slist_append(quote, ("RNTO " + rq.name).constData());
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, quote);
+        m_putting = true;
+        m_putStarted = false;
+        // Kept open after libcurl drops the connection, to read why the server ended it.
+        controlCopy = ::dup(int(m_socket));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &FtpWorker::readCallback);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, &up);
@@ -507,6 +557,15 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     CURLcode rc = perform();
     if (quote)
         curl_slist_free_all(quote);
+    m_putting = false;
+    // A put that broke off: the reply the server sent as it ended the session (a 421, say), which
+    // libcurl did not wait for.
+    QByteArray farewell;
+    if (controlCopy >= 0) {
+        if (rc != CURLE_OK && rc != CURLE_QUOTE_ERROR && m_socket == CURL_SOCKET_BAD && !cancelled.load())
+            farewell = pendingReply(controlCopy, int(qMin<long>(rq.replySeconds, 2)) * 1000);
+        ::close(controlCopy);
+    }
 
     // A query: the file is there when the server gave its size or its time; when it gave neither,
     // the folder's listing tells. A failed listing leaves the question open.
@@ -548,6 +607,16 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     } else if (cancelled.load() && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_READ_ERROR)) {
         r.error = FtpClient::ErrCancelled;
         r.text = QStringLiteral("Cancelled");
+        r.leftTemporary = m_putStarted;
+    } else if (rq.code == FtpClient::OpPutFile && rc == CURLE_QUOTE_ERROR) {
+        // The whole file is on the server under its temporary name; the rename was refused.
+        r.error = FtpClient::ErrNotRenamed;
+        r.text = QString::fromUtf8(m_lastReply);
+        r.leftTemporary = true;
+        long reply = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+        if (reply == 421)
+            m_socket = CURL_SOCKET_BAD;
     } else {
         r.error = listed ? int(FtpClient::ErrNotChecked) : int(rc);
         r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
@@ -557,12 +626,20 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         // 421: the server ends the session (libcurl calls it a time-out).
         long reply = 0;
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+        if (farewell.startsWith("421 ")) {
+            reply = 421;
+            m_lastReply = farewell;
+        } else if (!farewell.isEmpty()) {
+            r.text += QStringLiteral(" (") + QString::fromUtf8(farewell) + u')';
+        }
         if (reply == 421) {
             r.error = FtpClient::ErrServerClosed;
             r.text = QStringLiteral("The server closed the connection (") + QString::fromUtf8(m_lastReply)
                      + QStringLiteral(")");
             m_socket = CURL_SOCKET_BAD;
         }
+        if (rq.code == FtpClient::OpPutFile)
+            r.leftTemporary = m_putStarted;
     }
 
     // A file whose size changed while it was read (one that grows, or a file of /proc that tells
@@ -701,6 +778,8 @@ bool FtpClient::startOperation(int code)
         return refuse(code, ErrNone, QString());
     case OpPutFile:
     case OpQueryFile:
+        if (code == OpPutFile)
+            m_temporaryFile.clear();
         if (!m_connected)
             return refuse(code, ErrNotConnected, QStringLiteral("Not connected"));
         if (hasCommandBreak(m_remoteFile))
@@ -767,8 +846,16 @@ bool FtpClient::dispatch(int code, const QString& target)
     rq.password = m_loginPassword.toUtf8();
     if (code == OpMakeDirectory)
         rq.quote = "MKD " + target.toUtf8();
-    if (code == OpQueryFile)
+    if (code == OpQueryFile || code == OpPutFile)
         rq.name = target.section(QLatin1Char('/'), -1).toUtf8();
+    if (code == OpPutFile) {
+        m_pendingTemporary = target + temporarySuffix();
+        rq.temporaryName = rq.name + temporarySuffix().toUtf8();
+        QString urlError;
+        rq.url = makeUrl(m_hostName, m_port, m_pendingTemporary, false, &urlError);
+        if (rq.url.isEmpty())
+            return refuse(code, CURLE_URL_MALFORMAT, urlError);
+    }
     rq.localFile = m_localFile;
     rq.binary = m_binary;
     rq.connectSeconds = m_connectSeconds;
@@ -796,6 +883,8 @@ void FtpClient::finished(const Result& r)
     m_connected = r.connected;
     m_lastError = r.error;
     m_lastErrorText = r.text;
+    if (r.code == OpPutFile)
+        m_temporaryFile = r.leftTemporary ? m_pendingTemporary : QString();
     if (r.error == 0 && r.code == OpConnect)
         m_currentFolder = resolvePath(QStringLiteral("/"), r.entryPath);
     if (r.error == 0 && r.code == OpChangeDirectory)

@@ -23,6 +23,12 @@
 // only FTP is allowed, proxies from the environment are not used; a CR, LF or NUL in any text that
 // would become part of an FTP command is refused; a remote name in an absolute ("/x", "\x"), drive
 // ("c:") or "file:" form is refused and the file is not sent ("../" names are allowed).
+//
+// A put never leaves a half-written file under the file's own name: the bytes go to a temporary
+// name in the same folder (the name followed by ".kinetra-part"), which the server renames over the
+// file once the transfer has completed. A put that breaks off, or whose rename the server refuses,
+// leaves the file the server had as it was; TemporaryRemoteFile() then names the copy left beside
+// it (no new connection is made to delete it: the next complete put of the same file replaces it).
 #include <QObject>
 #include <QString>
 
@@ -36,7 +42,8 @@ public:
     enum OperationCode {
         OpConnect = 1,        // connect and log in with HostName, LoginName, LoginPassword
         OpDisconnect = 4,     // QUIT and close
-        OpPutFile = 6,        // send LocalFile to RemoteFile (relative to the current folder) in the Binary mode
+        OpPutFile = 6,        // send LocalFile to RemoteFile (relative to the current folder) in the Binary mode,
+                              // through a temporary name (below)
         OpQueryFile = 8,      // LastError 0 when the server confirms that RemoteFile is a file there (its
                               // size, else its time, else its name in the folder's listing); 78 or 9 when
                               // it is not there; ErrNotChecked when the server tells none of these
@@ -59,7 +66,10 @@ public:
         ErrCancelled = 10007,        // cancel() stopped the operation
         ErrNotChecked = 10008,       // a query the server could not answer
         ErrServerClosed = 10009,     // the server ended the session (reply 421); the connection is closed
+        ErrNotRenamed = 10010,       // the file was sent, but the server refused to rename it into place
     };
+    // What a put's temporary name adds to the file's name.
+    static QString temporarySuffix() { return QStringLiteral(".kinetra-part"); }
 
     explicit FtpClient(QObject* parent = nullptr);
     // Cancels an operation under way and waits for it to stop; an open connection is closed (with a
@@ -95,6 +105,10 @@ public:
     void setLocalFile(const QString& path) { m_localFile = path; }
     QString RemoteFile() const { return m_remoteFile; }
     void setRemoteFile(const QString& name) { m_remoteFile = name; }
+    // The absolute path of the temporary file that the last put left on the server: one whose
+    // transfer started and broke off (its contents may be incomplete), or one that the server did
+    // not rename (ErrNotRenamed: complete). Empty when the last put left none.
+    QString TemporaryRemoteFile() const { return m_temporaryFile; }
     // true: binary transfers (TYPE I), the mode of a new client; false: text transfers (TYPE A),
     // where every line end (LF or CR LF) crosses the network as CR LF and the server stores its own
     // line ends. libcurl sends TYPE only when the mode of the connection changes.
@@ -162,6 +176,8 @@ private:
     QString m_pendingFolder;     // the folder a change under way goes to
     QString m_localFile;
     QString m_remoteFile;
+    QString m_temporaryFile;
+    QString m_pendingTemporary;  // the temporary name of the put under way
     bool m_binary = true;
     QString m_tag;
     int m_operation = 0;

@@ -53,6 +53,14 @@ QString notSentLine(const QString& path, const QString& why)
            + visibleText(why);
 }
 
+// A put that broke off: the server keeps its own copy of the file, the new one lies cut short
+// beside it under its temporary name.
+QString cutShortText(const QString& localPath, const QString& partial, const QString& remote)
+{
+    return visibleText(localPath) + QStringLiteral(" was cut short: its copy on the server, ") + visibleText(partial)
+           + QStringLiteral(", may be incomplete; ") + visibleText(remote) + QStringLiteral(" was left as it was");
+}
+
 // The list of files not sent, at most kListedFiles of them named.
 QString notSentText(const QStringList& notSent)
 {
@@ -354,6 +362,16 @@ bool FtpUploadSession::makeFolders(const QVector<UploadRow>& rows, const QString
         }
         m_ftp->setLastError(0);
         m_ftp->setOperation(FtpClient::OpMakeDirectory);
+        if (m_ftp->LastError() > 0 && !m_ftp->IsConnected()) {
+            // Whether or not the folder was made, nothing more can be done on this connection.
+            FTPStatus(QStringLiteral("Disconnected"));
+            if (!stopping())
+                MsgBox(QStringLiteral("The server ") + visibleText(m_window.cmbHost->currentText())
+                           + QStringLiteral(" closed the connection while creating directory ") + visibleText(folder)
+                           + u'.' + kCrLf + kCrLf + visibleText(reason()),
+                       Mb::OkOnly + Mb::Exclamation, kTitle);
+            return false;
+        }
         if (m_ftp->LastError() > 0 && !folderIsThere(folder)) {
             FTPStatus(QStringLiteral("Unable to create directory ") + folder);
             if (!stopping())
@@ -450,14 +468,14 @@ void FtpUploadSession::send()
             return;
     }
     m_cutShortLocal.clear();
+    m_cutShortPartial.clear();
     m_cutShortRemote.clear();
     const QStringList notSent = sendRows(rows, held);
     if (stopping()) {
         // Closing: say what the stop left undone.
         QString text = QStringLiteral("Sending was stopped.");
         if (!m_cutShortLocal.isEmpty())
-            text += u' ' + visibleText(m_cutShortLocal) + QStringLiteral(" was cut short: its copy on the server, ")
-                    + visibleText(m_cutShortRemote) + QStringLiteral(", may be incomplete.");
+            text += u' ' + cutShortText(m_cutShortLocal, m_cutShortPartial, m_cutShortRemote) + u'.';
         if (!notSent.isEmpty())
             text += kCrLf + kCrLf + notSentText(notSent);
         if (!m_cutShortLocal.isEmpty() || !notSent.isEmpty())
@@ -591,9 +609,20 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
         m_ftp->setLastError(0);
         m_ftp->setOperation(FtpClient::OpPutFile);
         SetNormalCursor();
-        if (m_ftp->LastError() == FtpClient::ErrCancelled) {
+        const QString target = FtpClient::resolvePath(m_ftp->RemoteDirectory(), remote);
+        const QString partial = m_ftp->TemporaryRemoteFile();
+        if (m_ftp->LastError() == FtpClient::ErrCancelled && !partial.isEmpty()) {
             m_cutShortLocal = localPath;
-            m_cutShortRemote = FtpClient::resolvePath(m_ftp->RemoteDirectory(), remote);
+            m_cutShortPartial = partial;
+            m_cutShortRemote = target;
+        } else if (m_ftp->LastError() == FtpClient::ErrCancelled) {
+            notSent << notSentLine(localPath, QStringLiteral("not sent: sending was stopped"));
+        } else if (m_ftp->LastError() == FtpClient::ErrNotRenamed) {
+            notSent << visibleText(localPath) + QStringLiteral(" was sent as ") + visibleText(partial)
+                           + QStringLiteral(", but the server did not rename it to ") + visibleText(target)
+                           + QStringLiteral(", which was left as it was (") + visibleText(reason()) + u')';
+        } else if (m_ftp->LastError() > 0 && !partial.isEmpty()) {
+            notSent << cutShortText(localPath, partial, target) + QStringLiteral(". ") + visibleText(reason());
         } else if (m_ftp->LastError() > 0) {
             notSent << notSentLine(localPath, reason());
         }

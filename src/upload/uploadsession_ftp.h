@@ -109,7 +109,8 @@ private:
     int m_defaultPort = 21;
     bool m_sending = false;          // the send loop is under way
     bool m_askingToStop = false;     // the close box's question is shown
-    QString m_cutShortLocal;         // the file whose put a stop cut short, and where it went
+    QString m_cutShortLocal;         // the file whose put a stop cut short, the temporary file it
+    QString m_cutShortPartial;       // left on the server, and the file that was to be replaced
     QString m_cutShortRemote;
 };
 

@@ -8,17 +8,20 @@ list and read only). Binds a free port and prints it on stdout, one line. Every 
 sends is appended to LOGFILE as "<connection number> <command line>", with the argument of PASS
 masked. Runs until it is terminated.
 
-REFUSED makes the server behave like one that does not know some commands: a comma-separated list
-of CMD=CODE (e.g. "SIZE=500,MDTM=502"); each such command is answered with that code and nothing
-else is done. A refused command answered with 421 also closes the connection, as a server that
-ends the session does.
+REFUSED makes the server misbehave on some commands; a comma-separated list of:
+  CMD=CODE     the command is answered with that code and nothing else is done (e.g.
+               "SIZE=500,MDTM=502"), as a server that does not know it;
+  CMD+=CODE    the command is carried out, but answered with that code in place of its own reply;
+  STOR@N=CODE  a STOR receives N bytes or a little more (a read of up to 64 KiB may pass N), then the
+               data connection is closed and the code is the answer.
+An answer of 421 also closes the connection, as a server that ends the session does.
 """
 import itertools
 import logging
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -28,18 +31,54 @@ def main():
         return 2
     root, log_path = sys.argv[1], sys.argv[2]
     refused = {}
+    answered_after = {}
+    cut_after = None  # (bytes, code)
     if len(sys.argv) == 4 and sys.argv[3]:
         for item in sys.argv[3].split(","):
             cmd, code = item.split("=")
-            refused[cmd.strip().upper()] = int(code)
+            cmd, code = cmd.strip().upper(), int(code)
+            if cmd.endswith("+"):
+                answered_after[cmd[:-1]] = code
+            elif cmd.startswith("STOR@"):
+                cut_after = (int(cmd[5:]), code)
+            else:
+                refused[cmd] = code
     log = open(log_path, "a", encoding="utf-8", buffering=1)
     numbers = itertools.count(1)
 
+    def answer_text(code):
+        if code == 421:
+            return "421 Service not available, closing control connection."
+        return "%d Requested action not taken." % code
+
+    class CuttingDTPHandler(DTPHandler):
+        def handle_read(self):
+            super().handle_read()
+            if self.receive and not self._closed and self.tot_bytes_received >= cut_after[0]:
+                self._resp = (answer_text(cut_after[1]), logging.info)
+                self.close()
+                if cut_after[1] == 421:
+                    self.cmd_channel.close_when_done()
+
+        handle_read_event = handle_read
+
     class LoggingHandler(FTPHandler):
         auth_failed_timeout = 0  # refuse a bad log-in at once
+        if cut_after:
+            dtp_handler = CuttingDTPHandler
 
         def on_connect(self):
             self.number = next(numbers)
+            self.answer_instead = None
+
+        def respond(self, resp, logfun=logging.debug):
+            if self.answer_instead is not None:
+                code, self.answer_instead = self.answer_instead, None
+                super().respond(answer_text(code), logfun)
+                if code == 421:
+                    self.close_when_done()
+                return
+            super().respond(resp, logfun)
 
         def pre_process_command(self, line, cmd, arg):
             shown = "PASS ******" if cmd == "PASS" else line
@@ -52,6 +91,7 @@ def main():
                 else:
                     self.respond("%d Command \"%s\" not understood." % (code, cmd))
                 return
+            self.answer_instead = answered_after.get(cmd)
             super().pre_process_command(line, cmd, arg)
 
     authorizer = DummyAuthorizer()

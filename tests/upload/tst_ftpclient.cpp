@@ -342,8 +342,9 @@ private slots:
         QCOMPARE(ftp.RemoteDirectory(), QStringLiteral("/site/pages"));
     }
 
-    // The server stops answering or dies in the middle of a put, or the put is cancelled: the put
-    // ends with an error within the time-outs and the connection counts as closed.
+    // The server stops answering, dies or cuts the data connection in the middle of a put, or the
+    // put is cancelled: the put ends with an error within the time-outs and the connection counts
+    // as closed. The server's older copy is left as it was, the cut copy lies beside it.
     void interruptedTransfer_data()
     {
         QTest::addColumn<QString>("how");
@@ -351,11 +352,20 @@ private slots:
         QTest::newRow("server hangs") << "pause" << 28; // CURLE_OPERATION_TIMEDOUT
         QTest::newRow("server dies") << "kill" << -1;
         QTest::newRow("cancelled") << "cancel" << int(FtpClient::ErrCancelled);
+        QTest::newRow("data connection cut, 421") << "STOR@1048576=421" << int(FtpClient::ErrServerClosed);
     }
     void interruptedTransfer()
     {
         QFETCH(QString, how);
         QFETCH(int, error);
+        if (how.startsWith("STOR"))
+            QVERIFY2(server->start(how), qPrintable(server->error()));
+        const QByteArray old(100000, 'o');
+        {
+            QFile f(server->root() + "/big.bin");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(old), old.size());
+        }
         const QString big = local.path() + "/big.bin";
         {
             QFile f(big);
@@ -375,7 +385,7 @@ private slots:
                 server->pause();
             else if (how == "kill")
                 server->kill();
-            else
+            else if (how == "cancel")
                 ftp.cancel();
         });
         ftp.setLocalFile(big);
@@ -385,7 +395,7 @@ private slots:
         t.start();
         QVERIFY(ftp.startOperation(FtpClient::OpPutFile));
         ftp.waitForIdle();
-        QVERIFY(interrupted);
+        QVERIFY(interrupted || how.startsWith("STOR"));
         if (error > 0)
             QCOMPARE(ftp.LastError(), error);
         else
@@ -393,7 +403,9 @@ private slots:
         QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!ftp.IsConnected());
         QCOMPARE(disconnects.count(), 1);
-        QVERIFY(server->fileOnServer(QStringLiteral("big.bin")).size() < (qint64(512) << 20));
+        QVERIFY(server->fileOnServer(QStringLiteral("big.bin")) == old);
+        QCOMPARE(ftp.TemporaryRemoteFile(), QStringLiteral("/big.bin.kinetra-part"));
+        QVERIFY(server->existsOnServer(QStringLiteral("big.bin.kinetra-part")));
     }
 };
 

@@ -528,6 +528,13 @@ private slots:
     void serverStopsDuringTransfer()
     {
         QFETCH(QString, how);
+        // The server holds an older copy, which the broken put must leave as it was.
+        const QByteArray old(100000, 'o');
+        {
+            QFile f(server->root() + QStringLiteral("/big.bin"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(old), old.size());
+        }
         auto w = openWindow({QStringLiteral("big.bin|"), QStringLiteral("site/pic.gif|")});
         bool stopped = false;
         bool buttonsOff = false;
@@ -550,7 +557,11 @@ private slots:
 
         QCOMPARE(messages()->calls.size(), 1);
         const QString text = messages()->calls[0].text;
-        QVERIFY2(text.startsWith(kNotSent + at(QStringLiteral("big.bin")) + QStringLiteral(" - ")), qPrintable(text));
+        QVERIFY2(text.startsWith(kNotSent + at(QStringLiteral("big.bin"))
+                                 + QStringLiteral(" was cut short: its copy on the server, /big.bin.kinetra-part, may "
+                                                  "be incomplete; /big.bin was left as it was. ")),
+                 qPrintable(text));
+        QVERIFY(server->fileOnServer(QStringLiteral("big.bin")) == old);
         QVERIFY2(text.contains(QStringLiteral("\r\n") + at(QStringLiteral("site/pic.gif")) + QStringLiteral(" - ")),
                  qPrintable(text));
         QVERIFY(!session(*w).ftp().IsConnected());
@@ -616,11 +627,13 @@ private slots:
             QVERIFY(!w->isVisible());
             QCOMPARE(shownTexts().mid(1),
                      QStringList{QStringLiteral("Sending was stopped. ") + at(QStringLiteral("sent.bin"))
-                                 + QStringLiteral(" was cut short: its copy on the server, /sent.bin, may be incomplete.")
+                                 + QStringLiteral(" was cut short: its copy on the server, /sent.bin.kinetra-part, "
+                                                  "may be incomplete; /sent.bin was left as it was.")
                                  + QStringLiteral("\r\n\r\n") + kNotSent + at(QStringLiteral("site/pic.gif"))
                                  + QStringLiteral(" - not tried: sending was stopped")});
             QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
-            QVERIFY(QFileInfo(server->root() + QStringLiteral("/sent.bin")).size() < size);
+            QVERIFY(!server->existsOnServer(QStringLiteral("sent.bin")));
+            QVERIFY(QFileInfo(server->root() + QStringLiteral("/sent.bin.kinetra-part")).size() < size);
         } else {
             QVERIFY(w->isVisible());
             QCOMPARE(shownTexts().mid(1), QStringList{kFinished});
@@ -682,21 +695,106 @@ private slots:
         QVERIFY(!session(*w).ftp().IsConnected());
     }
 
-    // A server that ends the session in the middle of a send (421): the file it refused is
-    // reported as closed by the server, the files after it as not tried.
+    // A server that ends the session (421) in the middle of a send, or right after making a
+    // folder: the message says the server closed the connection. A file it refused is reported
+    // as closed by the server, the files after it as not tried.
+    void serverClosesTheConnection_data()
+    {
+        QTest::addColumn<QString>("misbehaviour");
+        QTest::addColumn<QString>("message");   // %1 the host, %2 the page, %3 the picture
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("puts");
+        const QString closed = QStringLiteral("The server closed the connection (421 Service not available, closing "
+                                              "control connection.)");
+        QTest::newRow("put refused") << "STOR=421"
+                                     << kNotSent + "%2 - " + closed + "\r\n%3 - not tried: the connection was lost"
+                                     << Mb::OkOnly + Mb::Exclamation << 1;
+        QTest::newRow("after making a folder")
+            << "MKD+=421" << "The server %1 closed the connection while creating directory images.\r\n\r\n" + closed
+            << Mb::OkOnly + Mb::Exclamation << 0;
+    }
     void serverClosesTheConnection()
     {
-        QVERIFY2(server->start(QStringLiteral("STOR=421")), qPrintable(server->error()));
-        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/index.htm|")});
+        QFETCH(QString, misbehaviour);
+        QFETCH(QString, message);
+        QFETCH(int, style);
+        QFETCH(int, puts);
+        QVERIFY2(server->start(misbehaviour), qPrintable(server->error()));
+        auto w = openWindow({QStringLiteral("site/index.htm|"), QStringLiteral("site/images/a.gif|images")});
         send(*w);
-        QCOMPARE(shownTexts(),
-                 QStringList{kNotSent + at(QStringLiteral("site/pic.gif"))
-                             + " - The server closed the connection (421 Service not available, closing control "
-                               "connection.)\r\n"
-                             + at(QStringLiteral("site/index.htm")) + " - not tried: the connection was lost"});
-        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
+        message.replace(QStringLiteral("%1"), hostAndPort())
+            .replace(QStringLiteral("%2"), at(QStringLiteral("site/index.htm")))
+            .replace(QStringLiteral("%3"), at(QStringLiteral("site/images/a.gif")));
+        QCOMPARE(shownTexts(), QStringList{message});
+        QCOMPARE(messages()->calls[0].style, style);
+        QCOMPARE(server->commands(QStringLiteral("STOR")).size(), puts);
+        QVERIFY(QFileInfo(server->root() + QStringLiteral("/images")).isDir());
         QVERIFY(!session(*w).ftp().IsConnected());
         QCOMPARE(w->lblftpstatus->text(), QStringLiteral("Disconnected"));
+    }
+
+    // A file that replaces one on the server: the server's copy is replaced only by a complete
+    // one. A put cut short, or a rename the server refuses, leaves the old file as it was and
+    // names the copy left beside it.
+    void replacingAFileOnTheServer_data()
+    {
+        QTest::addColumn<QString>("misbehaviour");
+        QTest::addColumn<QString>("message");    // %1 the local movie, %2 the local picture
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<int>("partialSize");    // -1: no copy left; 0: cut short; else complete
+        const QString left = QStringLiteral("/movie.gif.kinetra-part");
+        QTest::newRow("sent") << QString() << kFinished << true << -1;
+        QTest::newRow("data connection cut, 421")
+            << "STOR@1048576=421"
+            << kNotSent + "%1 was cut short: its copy on the server, " + left
+                   + ", may be incomplete; /movie.gif was left as it was. The server closed the connection "
+                     "(421 Service not available, closing control connection.)\r\n%2 - not tried: the connection was lost"
+            << false << 0;
+        QTest::newRow("rename refused")
+            << "RNTO=550"
+            << kNotSent + "%1 was sent as " + left
+                   + ", but the server did not rename it to /movie.gif, which was left as it was "
+                     "(550 Command \"RNTO\" not understood.)\r\n%2 was sent as /pic.gif.kinetra-part, but the "
+                     "server did not rename it to /pic.gif, which was left as it was (550 Command \"RNTO\" not "
+                     "understood.)"
+            << false << 1;
+    }
+    void replacingAFileOnTheServer()
+    {
+        QFETCH(QString, misbehaviour);
+        QFETCH(QString, message);
+        QFETCH(bool, replaced);
+        QFETCH(int, partialSize);
+        QVERIFY2(server->start(misbehaviour), qPrintable(server->error()));
+        const QByteArray old(300000, 'o');
+        QByteArray movie(4 << 20, 'n');
+        movie.replace(0, 6, "GIF89a");
+        writeLocal(QStringLiteral("movie.gif"), movie);
+        {
+            QFile f(server->root() + QStringLiteral("/movie.gif"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(old), old.size());
+        }
+        auto w = openWindow({QStringLiteral("movie.gif|"), QStringLiteral("site/pic.gif|")});
+        send(*w);
+        if (message.contains(u'%'))
+            message = message.arg(at(QStringLiteral("movie.gif")), at(QStringLiteral("site/pic.gif")));
+        QCOMPARE(shownTexts(), QStringList{message});
+        QCOMPARE(server->fileOnServer(QStringLiteral("movie.gif")) == movie, replaced);
+        if (!replaced)
+            QVERIFY(server->fileOnServer(QStringLiteral("movie.gif")) == old);
+        const QString partial = QStringLiteral("movie.gif.kinetra-part");
+        QCOMPARE(server->existsOnServer(partial), partialSize >= 0);
+        if (partialSize == 0)
+            QVERIFY(QFileInfo(server->root() + u'/' + partial).size() < movie.size());
+        if (partialSize > 0)
+            QVERIFY(server->fileOnServer(partial) == movie);
+        // The check asks for the files under their own names.
+        if (replaced) {
+            messages()->calls.clear();
+            check(*w);
+            QCOMPARE(shownTexts(), QStringList{kAllFound});
+        }
     }
 
     // A project whose files would leave the remote folder (a picture of a sibling folder, a hidden
