@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -283,34 +284,52 @@ private slots:
         }
     }
 
-    // A file over half a gigabyte within the pixel cap opens: a 16-bit RGBA uncompressed TIFF of
-    // 8192 x 8192 pixels (537 MB). Slow and large: run with KINETRA_LARGE_FILES=1.
+    // Files over half a gigabyte within the pixel cap open: a 16-bit RGBA uncompressed TIFF of
+    // 8192 x 8192 pixels (537 MB) and a 32-bit floating-point RGB one of 7000 x 7000 (588 MB), each
+    // written a row at a time. Slow and large: run with KINETRA_LARGE_FILES=1.
+    void largeFileOpens_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("16-bit RGBA at the cap") << 8192 << false;
+        QTest::newRow("49 million floating-point RGB") << 7000 << true;
+    }
     void largeFileOpens()
     {
         if (qEnvironmentVariableIsEmpty("KINETRA_LARGE_FILES"))
-            QSKIP("set KINETRA_LARGE_FILES=1 to write and open a 537 MB TIFF");
-        const QString file = path("large16.tif");
-        const int side = 8192;
+            QSKIP("set KINETRA_LARGE_FILES=1 to write and open TIFF files over 512 MB");
+        QFETCH(int, side);
+        QFETCH(bool, floating);
+        const QString file = path("large.tif");
+        const int samples = floating ? 3 : 4;
         TIFF* tif = TIFFOpen(QFile::encodeName(file).constData(), "w");
         QVERIFY(tif);
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(side));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(side));
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, floating ? 32 : 16);
+        if (floating)
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-        const quint16 extra = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        if (!floating) {
+            const quint16 extra = EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
-        std::vector<quint16> row(size_t(side) * 4);
+        const size_t rowBytes = size_t(side) * samples * (floating ? 4 : 2);
+        std::vector<unsigned char> row(rowBytes);
         bool ok = true;
         for (int y = 0; y < side && ok; ++y) {
             for (int x = 0; x < side; ++x) {
-                row[size_t(x) * 4] = quint16((y % 256) * 257);
-                row[size_t(x) * 4 + 1] = 0x40 * 257;
-                row[size_t(x) * 4 + 2] = quint16((x % 256) * 257);
-                row[size_t(x) * 4 + 3] = 0xFFFF;
+                const double v[4] = {(y % 256) / 255.0, 0x40 / 255.0, (x % 256) / 255.0, 1.0};
+                for (int c = 0; c < samples; ++c) {
+                    if (floating)
+                        reinterpret_cast<float*>(row.data())[size_t(x) * samples + c] = float(v[c]);
+                    else
+                        reinterpret_cast<quint16*>(row.data())[size_t(x) * samples + c] = quint16(std::lround(v[c] * 65535));
+                }
             }
             ok = TIFFWriteScanline(tif, row.data(), quint32(y), 0) == 1;
         }
@@ -322,7 +341,8 @@ private slots:
         QFile::remove(file);
         QVERIFY(loaded);
         QCOMPARE(QSize(view.FileWidth(), view.FileHeight()), QSize(side, side));
-        QCOMPARE(view.picture().pixel(300, 700), qRgb(700 % 256, 0x40, 300 % 256));
+        const QRgb pixel = view.picture().pixel(300, 700);
+        QVERIFY(qAbs(qRed(pixel) - 700 % 256) <= 1 && qAbs(qGreen(pixel) - 0x40) <= 1 && qAbs(qBlue(pixel) - 300 % 256) <= 1);
     }
 
     // The depth shown is the one of the header form the file has; a header of a length no BMP has
