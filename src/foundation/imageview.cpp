@@ -516,55 +516,71 @@ QImage indexedPicture(const Magick::Image& image, int transparent)
     return out;
 }
 
-// Finds the see-through pixels (alpha below half) of a 32-bit picture with alpha. When there are
-// some, flags them in clear and gives each the colour of an opaque pixel near it (the last one to
-// its left, else the row's first, else the picture's first), so that the colour reduction sees
-// the opaque colours alone; under is the colour stored under the first see-through pixel.
-bool seeThroughPixels(QImage& picture, std::vector<quint8>* clear, bool* anyOpaque, QRgb* under)
-{
-    const int w = picture.width(), h = picture.height();
+// The see-through pixels (alpha below half) of a 32-bit picture with alpha, as a first look finds
+// them: whether there are any, whether any pixel is opaque, the first opaque colour and the colour
+// stored under the first see-through pixel.
+struct SeeThrough {
     bool found = false;
+    bool anyOpaque = false;
     QRgb firstOpaque = 0;
-    bool haveOpaque = false;
-    for (int y = 0; y < h; ++y) {
+    QRgb under = 0;
+};
+SeeThrough findSeeThrough(const QImage& picture)
+{
+    SeeThrough r;
+    for (int y = 0; y < picture.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < picture.width(); ++x) {
             if (qAlpha(line[x]) < 128) {
-                if (!found)
-                    *under = line[x] | 0xFF000000u;
-                found = true;
-            } else if (!haveOpaque) {
-                firstOpaque = line[x];
-                haveOpaque = true;
+                if (!r.found)
+                    r.under = line[x] | 0xFF000000u;
+                r.found = true;
+            } else if (!r.anyOpaque) {
+                r.firstOpaque = line[x];
+                r.anyOpaque = true;
             }
         }
-        if (found && haveOpaque)
+        if (r.found && r.anyOpaque)
             break;
     }
-    if (!found)
-        return false;
-    *anyOpaque = haveOpaque;
-    if (!haveOpaque)
-        firstOpaque = *under;
+    if (!r.anyOpaque)
+        r.firstOpaque = r.under;
+    return r;
+}
+
+// Flags the see-through pixels of the picture in clear and gives each, in the image made of the
+// picture's pixels, the colour of an opaque pixel near it (the last one to its left, else the row's
+// first, else the picture's first), so that the colour reduction sees the opaque colours alone.
+// The picture itself is left as it is.
+void fillSeeThrough(Magick::Image& image, const QImage& picture, const SeeThrough& found, std::vector<quint8>* clear)
+{
+    using MagickLib::Quantum;
+    const int w = picture.width(), h = picture.height();
     clear->assign(size_t(w) * size_t(h), 0);
+    image.modifyImage();
     for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         quint8* flags = clear->data() + size_t(y) * size_t(w);
         int rowFirst = -1;
         for (int x = 0; x < w && rowFirst < 0; ++x)
             if (qAlpha(line[x]) >= 128)
                 rowFirst = x;
-        QRgb fill = rowFirst >= 0 ? line[rowFirst] : firstOpaque;
+        QRgb fill = rowFirst >= 0 ? line[rowFirst] : found.firstOpaque;
+        MagickLib::PixelPacket* row = image.getPixels(0, y, unsigned(w), 1);
+        if (!row)
+            throw std::runtime_error("pixels not writable");
         for (int x = 0; x < w; ++x) {
             if (qAlpha(line[x]) < 128) {
                 flags[x] = 1;
-                line[x] = fill;
+                row[x].red = ScaleCharToQuantum(qRed(fill));
+                row[x].green = ScaleCharToQuantum(qGreen(fill));
+                row[x].blue = ScaleCharToQuantum(qBlue(fill));
             } else {
                 fill = line[x];
             }
         }
+        image.syncPixels();
     }
-    return true;
 }
 
 // Gives the flagged pixels of a colour-reduced picture a table entry of their own and marks them
@@ -620,8 +636,9 @@ int addSeeThroughEntry(Magick::Image& image, const std::vector<quint8>& clear, b
     return int(entry);
 }
 
-// True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside.
-bool colourCountAtMost(const QImage& picture, int limit)
+// True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside; with
+// opaqueOnly, the see-through pixels (alpha below half) are not counted.
+bool colourCountAtMost(const QImage& picture, int limit, bool opaqueOnly = false)
 {
     // A small open-addressed set; a run of equal pixels is looked up once.
     constexpr quint32 kEmpty = 0xFFFFFFFFu;
@@ -631,6 +648,8 @@ bool colourCountAtMost(const QImage& picture, int limit)
     for (int y = 0; y < picture.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
+            if (opaqueOnly && qAlpha(line[x]) < 128)
+                continue;
             const quint32 colour = line[x] & 0xFFFFFFu;
             if (colour == last)
                 continue;
@@ -1033,26 +1052,31 @@ bool ImageView::SavePicture(QImage source, const QString& path, int format, int 
     try {
         static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are handed over in little-endian order");
         // See-through pixels (alpha below half) are kept apart: the colours are reduced from the
-        // opaque pixels alone, and the see-through ones get an entry of their own afterwards.
+        // opaque pixels alone, and the see-through ones get an entry of their own afterwards. They
+        // are found in the picture and filled in GraphicsMagick's copy, so the picture is not copied.
         QImage rgb;
         std::vector<quint8> clear;             // one flag a pixel, only when some pixel is see-through
-        bool anyOpaque = true;
-        QRgb under = 0;                        // the colour stored under the first see-through pixel
+        SeeThrough seeThrough;
         if (source.hasAlphaChannel()) {
             rgb = source.convertToFormat(QImage::Format_ARGB32);
-            if (!seeThroughPixels(rgb, &clear, &anyOpaque, &under))
+            seeThrough = findSeeThrough(rgb);
+            if (!seeThrough.found)
                 rgb = rgb.convertToFormat(QImage::Format_RGB32);
         } else {
             rgb = source.convertToFormat(QImage::Format_RGB32);
         }
-        const bool keyed = !clear.empty();
+        const bool keyed = seeThrough.found;
+        const bool anyOpaque = seeThrough.anyOpaque;
+        const QRgb under = seeThrough.under;
         // A picture of at most 256 colours (255 beside see-through pixels) keeps every pixel's
         // colour: the colour tree is built to full depth (so no two colours share a leaf) and
         // nothing is dithered. Richer pictures are reduced and dithered.
         const int colours = keyed ? 255 : 256;
-        const bool exact = colourCountAtMost(rgb, colours);
+        const bool exact = colourCountAtMost(rgb, colours, keyed);
         Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
                             rgb.constBits());
+        if (keyed)
+            fillSeeThrough(image, rgb, seeThrough, &clear);
         // GraphicsMagick holds its own copy now.
         rgb = QImage();
         source = QImage();
