@@ -597,6 +597,7 @@ bool frmImageProc::LoadProcImage()
         SetNormalCursor();
         return false;
     }
+    m_gifWritten = QImage();
 
     if (kind == QLatin1String("gif")) {
         setTags(gifFile, jpegFile, cmdlgPic.FileName);
