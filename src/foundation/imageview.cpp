@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <atomic>
@@ -29,7 +31,8 @@
 // GraphicsMagick start-up
 
 namespace {
-// Files larger than this are not read as pictures.
+// Files larger than this are read from the disk as they are decoded rather than taken into memory
+// first; the formats GraphicsMagick reads (which need the whole file) are not read beyond it.
 constexpr qint64 MaxPictureFileBytes = qint64(512) * 1024 * 1024;
 
 void quietTiffMessage(const char*, const char*, va_list) {}
@@ -158,8 +161,9 @@ bool skipSubBlocks(QIODevice& d, qint64& pos)
 }
 
 // Walks a GIF up to its first picture. The depth is the global colour table's, else the first
-// local table's. With wholeFirstImage the picture's data must be complete too.
-bool walkGif(QIODevice& d, int* bitsPerPixel, bool wholeFirstImage)
+// local table's. With wholeFirstImage the picture's data must be complete too. The first image's
+// place on the logical screen goes to place when given.
+bool walkGif(QIODevice& d, int* bitsPerPixel, bool wholeFirstImage, QRect* place = nullptr)
 {
     quint8 packed;
     if (!byteAt(d, 10, &packed))
@@ -182,6 +186,13 @@ bool walkGif(QIODevice& d, int* bitsPerPixel, bool wholeFirstImage)
             quint8 local;
             if (!byteAt(d, pos + 9, &local))
                 return false;
+            if (place) {
+                quint8 f[8];
+                for (int i = 0; i < 8; ++i)
+                    if (!byteAt(d, pos + 1 + i, &f[i]))
+                        return false;
+                *place = QRect(f[0] | (f[1] << 8), f[2] | (f[3] << 8), f[4] | (f[5] << 8), f[6] | (f[7] << 8));
+            }
             pos += 10;
             if (local & 0x80) {
                 if (bits == 0)
@@ -214,8 +225,8 @@ bool jpegComplete(const QByteArray& data)
     return data.indexOf(QByteArrayView("\xFF\xD9", 2), sos + 2) >= 0;
 }
 
-// An uncompressed BMP is complete when its pixel rows fit in the file.
-bool bmpComplete(const QByteArray& data)
+// An uncompressed BMP is complete when its pixel rows fit in the file of fileSize bytes.
+bool bmpComplete(const QByteArray& data, qint64 fileSize)
 {
     const quint32 offBits = le32(data, 10);
     const quint32 headerSize = le32(data, 14);
@@ -237,7 +248,7 @@ bool bmpComplete(const QByteArray& data)
     } else {
         need = qint64(offBits) + sizeImage;
     }
-    return data.size() >= need;
+    return fileSize >= need;
 }
 
 // The depth a BMP stores, read from the header form it has: the old 12-byte header (16-bit sizes,
@@ -368,10 +379,34 @@ bool magickRead(Magick::Image& image, const QByteArray& data, const std::string&
     }
 }
 
-// Header reading on an open device positioned anywhere; the whole file is in `all` when the
-// caller has it (otherwise it is read only for the GraphicsMagick formats).
-bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, PictureFileInfo* info)
+// True when the orientation turns the picture a quarter: its width and height change places.
+bool turnsQuarter(QImageIOHandler::Transformations orientation)
 {
+    return orientation & QImageIOHandler::TransformationRotate90;
+}
+
+// Turns a picture decoded as stored the way up its orientation says (as QImageReader does).
+QImage oriented(QImage picture, QImageIOHandler::Transformations orientation)
+{
+    if (orientation == QImageIOHandler::TransformationNone || picture.isNull())
+        return picture;
+    if (orientation == QImageIOHandler::TransformationRotate270)
+        return picture.transformed(QTransform().rotate(270));
+    picture = std::move(picture).mirrored(orientation & QImageIOHandler::TransformationMirror,
+                                          orientation & QImageIOHandler::TransformationFlip);
+    if (orientation & QImageIOHandler::TransformationRotate90)
+        picture = picture.transformed(QTransform().rotate(90));
+    return picture;
+}
+
+// Header reading on an open device positioned anywhere; the whole file is in `all` when the
+// caller has it (otherwise it is read only for the GraphicsMagick formats). The size is that of
+// the picture turned the way up its file says; the turn goes to orientation when given.
+bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, PictureFileInfo* info,
+                QImageIOHandler::Transformations* orientation = nullptr)
+{
+    if (orientation)
+        *orientation = QImageIOHandler::TransformationNone;
     InitializeImaging();
     restoreTiffHandlers();
     if (!d.seek(0))
@@ -383,17 +418,27 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
         QImageReader reader(&d, QByteArray());
         reader.setDecideFormatFromContent(true);
         if (reader.canRead()) {
-            const QSize size = reader.size();
+            QSize size = reader.size();
             const QByteArray format = reader.format();
             const QImage::Format decoded = reader.imageFormat();
+            // A GIF's size is its logical screen's, on which its first image is placed; one
+            // without width or height has none.
+            int gifBits = 0;
+            if (format == "gif") {
+                if (!walkGif(d, &gifBits, false))
+                    return false;                // no image in it
+                size = QSize(int(le16(head, 6)), int(le16(head, 8)));
+            }
             if (!size.isValid() || size.isEmpty())
                 return false;
-            // A GIF's size is its logical screen's; one without width or height has none.
-            if (format == "gif" && (le16(head, 6) == 0 || le16(head, 8) == 0))
-                return false;
+            const QImageIOHandler::Transformations turn = reader.transformation();
+            if (turnsQuarter(turn))
+                size.transpose();
+            if (orientation)
+                *orientation = turn;
             info->width = size.width();
             info->height = size.height();
-            info->bitsPerPixel = qtStoredDepth(format, head, d, decoded);
+            info->bitsPerPixel = format == "gif" ? gifBits : qtStoredDepth(format, head, d, decoded);
             return info->bitsPerPixel > 0;
         }
     }
@@ -406,7 +451,7 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
     if (all) {
         bytes = *all;
     } else {
-        if (!d.seek(0))
+        if (d.size() > MaxPictureFileBytes || !d.seek(0))
             return false;
         bytes = d.readAll();
     }
@@ -471,55 +516,71 @@ QImage indexedPicture(const Magick::Image& image, int transparent)
     return out;
 }
 
-// Finds the see-through pixels (alpha below half) of a 32-bit picture with alpha. When there are
-// some, flags them in clear and gives each the colour of an opaque pixel near it (the last one to
-// its left, else the row's first, else the picture's first), so that the colour reduction sees
-// the opaque colours alone; under is the colour stored under the first see-through pixel.
-bool seeThroughPixels(QImage& picture, std::vector<quint8>* clear, bool* anyOpaque, QRgb* under)
-{
-    const int w = picture.width(), h = picture.height();
+// The see-through pixels (alpha below half) of a 32-bit picture with alpha, as a first look finds
+// them: whether there are any, whether any pixel is opaque, the first opaque colour and the colour
+// stored under the first see-through pixel.
+struct SeeThrough {
     bool found = false;
+    bool anyOpaque = false;
     QRgb firstOpaque = 0;
-    bool haveOpaque = false;
-    for (int y = 0; y < h; ++y) {
+    QRgb under = 0;
+};
+SeeThrough findSeeThrough(const QImage& picture)
+{
+    SeeThrough r;
+    for (int y = 0; y < picture.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < picture.width(); ++x) {
             if (qAlpha(line[x]) < 128) {
-                if (!found)
-                    *under = line[x] | 0xFF000000u;
-                found = true;
-            } else if (!haveOpaque) {
-                firstOpaque = line[x];
-                haveOpaque = true;
+                if (!r.found)
+                    r.under = line[x] | 0xFF000000u;
+                r.found = true;
+            } else if (!r.anyOpaque) {
+                r.firstOpaque = line[x];
+                r.anyOpaque = true;
             }
         }
-        if (found && haveOpaque)
+        if (r.found && r.anyOpaque)
             break;
     }
-    if (!found)
-        return false;
-    *anyOpaque = haveOpaque;
-    if (!haveOpaque)
-        firstOpaque = *under;
+    if (!r.anyOpaque)
+        r.firstOpaque = r.under;
+    return r;
+}
+
+// Flags the see-through pixels of the picture in clear and gives each, in the image made of the
+// picture's pixels, the colour of an opaque pixel near it (the last one to its left, else the row's
+// first, else the picture's first), so that the colour reduction sees the opaque colours alone.
+// The picture itself is left as it is.
+void fillSeeThrough(Magick::Image& image, const QImage& picture, const SeeThrough& found, std::vector<quint8>* clear)
+{
+    using MagickLib::Quantum;
+    const int w = picture.width(), h = picture.height();
     clear->assign(size_t(w) * size_t(h), 0);
+    image.modifyImage();
     for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         quint8* flags = clear->data() + size_t(y) * size_t(w);
         int rowFirst = -1;
         for (int x = 0; x < w && rowFirst < 0; ++x)
             if (qAlpha(line[x]) >= 128)
                 rowFirst = x;
-        QRgb fill = rowFirst >= 0 ? line[rowFirst] : firstOpaque;
+        QRgb fill = rowFirst >= 0 ? line[rowFirst] : found.firstOpaque;
+        MagickLib::PixelPacket* row = image.getPixels(0, y, unsigned(w), 1);
+        if (!row)
+            throw std::runtime_error("pixels not writable");
         for (int x = 0; x < w; ++x) {
             if (qAlpha(line[x]) < 128) {
                 flags[x] = 1;
-                line[x] = fill;
+                row[x].red = ScaleCharToQuantum(qRed(fill));
+                row[x].green = ScaleCharToQuantum(qGreen(fill));
+                row[x].blue = ScaleCharToQuantum(qBlue(fill));
             } else {
                 fill = line[x];
             }
         }
+        image.syncPixels();
     }
-    return true;
 }
 
 // Gives the flagged pixels of a colour-reduced picture a table entry of their own and marks them
@@ -575,8 +636,9 @@ int addSeeThroughEntry(Magick::Image& image, const std::vector<quint8>& clear, b
     return int(entry);
 }
 
-// True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside.
-bool colourCountAtMost(const QImage& picture, int limit)
+// True when the picture (32 bits a pixel) holds at most limit distinct colours, alpha aside; with
+// opaqueOnly, the see-through pixels (alpha below half) are not counted.
+bool colourCountAtMost(const QImage& picture, int limit, bool opaqueOnly = false)
 {
     // A small open-addressed set; a run of equal pixels is looked up once.
     constexpr quint32 kEmpty = 0xFFFFFFFFu;
@@ -586,6 +648,8 @@ bool colourCountAtMost(const QImage& picture, int limit)
     for (int y = 0; y < picture.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
+            if (opaqueOnly && qAlpha(line[x]) < 128)
+                continue;
             const quint32 colour = line[x] & 0xFFFFFFu;
             if (colour == last)
                 continue;
@@ -619,35 +683,45 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
-    if (size <= 0 || size > MaxPictureFileBytes)
+    if (size <= 0)
         return false;
-    QByteArray data = file.readAll();
-    if (data.size() != size)
-        return false;
+    const QByteArray head = file.peek(128);
+    // Most files are taken into memory whole. A larger one is decoded from the disk, as far as
+    // its reader goes; a JPEG is always taken whole (its end is looked for below).
+    const bool whole = size <= MaxPictureFileBytes || isJpeg(head);
+    QByteArray data;
     QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
+    if (whole) {
+        data = file.readAll();
+        if (data.size() != size)
+            return false;
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QIODevice& device = whole ? static_cast<QIODevice&>(buffer) : static_cast<QIODevice&>(file);
     PictureFileInfo header;
     header.sizeBytes = size;
-    if (!readHeader(buffer, path, &data, &header))
+    QImageIOHandler::Transformations orientation;
+    if (!readHeader(device, path, whole ? &data : nullptr, &header, &orientation))
         return false;
     if (qint64(header.width) * header.height > MaxPicturePixels)
         return false;
     // Qt fills a truncated GIF, JPEG or BMP with grey and reports success: check them first.
-    if (isGif(data)) {
+    QRect firstImage;
+    if (isGif(head)) {
         int bits;
-        if (!walkGif(buffer, &bits, true))
+        if (!walkGif(device, &bits, true, &firstImage))
             return false;
     }
     // A JPEG whose scan is whole but whose 2-byte end marker is missing is read as the whole
     // picture, with the marker put back; a scan cut short is refused (the decoder warns of it).
     bool endMarkerAdded = false;
-    if (isJpeg(data) && !jpegComplete(data)) {
+    if (isJpeg(head) && !jpegComplete(data)) {
         data.append("\xFF\xD9", 2);
         endMarkerAdded = true;
         if (!jpegComplete(data))
             return false;
-    } else if (isBmp(data)) {
-        if (!bmpComplete(data))
+    } else if (isBmp(head)) {
+        if (!bmpComplete(head, size))
             return false;
     }
     QSize target;
@@ -659,21 +733,24 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
     }
 
     QImage picture;
-    buffer.seek(0);
+    device.seek(0);
     restoreTiffHandlers();
-    QImageReader reader(&buffer, QByteArray());
+    QImageReader reader(&device, QByteArray());
     reader.setDecideFormatFromContent(true);
     if (!endMarkerAdded && reader.canRead()) {
+        // The reader scales before it turns the picture.
+        reader.setAutoTransform(true);
         if (target.isValid())
-            reader.setScaledSize(target);
+            reader.setScaledSize(turnsQuarter(orientation) ? target.transposed() : target);
         if (!reader.read(&picture))
             return false;
     } else {
         // GraphicsMagick reports a warning as a failure, so a JPEG scan cut short is refused here.
         Magick::Image image;
-        if (!magickRead(image, data, endMarkerAdded ? std::string("JPEG") : magickCoder(data.left(128), path), false))
+        if (!whole
+            || !magickRead(image, data, endMarkerAdded ? std::string("JPEG") : magickCoder(head, path), false))
             return false;
-        picture = fromMagick(image);
+        picture = oriented(fromMagick(image), orientation);
         if (!picture.isNull() && target.isValid())
             picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
@@ -685,6 +762,23 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
     if (picture.depth() > 32)
         picture = std::move(picture).convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                                 : QImage::Format_RGB32);
+    // A GIF's screen shows its first image where the file places it; the rest of the screen is
+    // see-through, as a browser shows it.
+    if (isGif(head) && firstImage != QRect(QPoint(0, 0), full)) {
+        const double sx = double(picture.width()) / full.width(), sy = double(picture.height()) / full.height();
+        const QRect kept = QRectF(firstImage.x() * sx, firstImage.y() * sy, firstImage.width() * sx,
+                                  firstImage.height() * sy)
+                               .toAlignedRect()
+                               .intersected(picture.rect());
+        if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if (!kept.contains(x, y))
+                    line[x] = 0;
+        }
+    }
     *out = picture;
     *info = header;
     return true;
@@ -700,7 +794,7 @@ bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info)
         return false;
     PictureFileInfo r;
     r.sizeBytes = file.size();
-    if (r.sizeBytes <= 0 || r.sizeBytes > MaxPictureFileBytes)
+    if (r.sizeBytes <= 0)
         return false;
     if (!readHeader(file, path, nullptr, &r) || r.width <= 0 || r.height <= 0)
         return false;
@@ -797,6 +891,18 @@ bool ImageView::LoadWritten(const QImage& picture, const QString& path)
     if (picture.isNull() || !ReadPictureFileInfo(path, &info) || QSize(info.width, info.height) != picture.size())
         return LoadFile(path);
     return showDecoded(picture, info);
+}
+
+bool ImageView::ReplacePicture(const QImage& picture)
+{
+    if (!m_picture || picture.isNull() || picture.size() != m_picture->image.size())
+        return false;
+    const QRectF display = m_display;
+    showPicture(registerPicture(picture));
+    m_display = display;
+    updateScrollBars();
+    update();
+    return true;
 }
 
 bool ImageView::LoadDecoded(const DecodedPicture& decoded)
@@ -914,14 +1020,19 @@ bool ImageView::SaveFile(const QString& path, int format, int bits, int quality,
 }
 
 bool ImageView::SavePicture(QImage source, const QString& path, int format, int bits, int quality,
-                            QImage* written, int keyColour)
+                            QImage* written, int keyColour, QString* error)
 {
-    if (source.isNull() || path.isEmpty())
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (source.isNull() || path.isEmpty())
+        return fail(QStringLiteral("there is no picture to write"));
     const bool gif = format == 2 && bits == 8;
     const bool jpeg = format == 10 && bits == 24;
     if (!gif && !jpeg)
-        return false;
+        return fail(QStringLiteral("the format is not one Kinetra writes"));
     InitializeImaging();
     if (jpeg) {
         // libjpeg through Qt, straight from the picture's rows; the colours without alpha.
@@ -933,34 +1044,39 @@ bool ImageView::SavePicture(QImage source, const QString& path, int format, int 
             writer.setQuality(JpegQualityForFactor(quality));
             if (!writer.write(source.format() == QImage::Format_RGB32 ? source
                                                                       : source.convertToFormat(QImage::Format_RGB32)))
-                return false;
+                return fail(writer.errorString());
         }
-        return WriteFileWhole(path, bytes);
+        return WriteFileWhole(path, bytes, error);
     }
     Magick::Blob blob;
     try {
         static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are handed over in little-endian order");
         // See-through pixels (alpha below half) are kept apart: the colours are reduced from the
-        // opaque pixels alone, and the see-through ones get an entry of their own afterwards.
+        // opaque pixels alone, and the see-through ones get an entry of their own afterwards. They
+        // are found in the picture and filled in GraphicsMagick's copy, so the picture is not copied.
         QImage rgb;
         std::vector<quint8> clear;             // one flag a pixel, only when some pixel is see-through
-        bool anyOpaque = true;
-        QRgb under = 0;                        // the colour stored under the first see-through pixel
+        SeeThrough seeThrough;
         if (source.hasAlphaChannel()) {
             rgb = source.convertToFormat(QImage::Format_ARGB32);
-            if (!seeThroughPixels(rgb, &clear, &anyOpaque, &under))
+            seeThrough = findSeeThrough(rgb);
+            if (!seeThrough.found)
                 rgb = rgb.convertToFormat(QImage::Format_RGB32);
         } else {
             rgb = source.convertToFormat(QImage::Format_RGB32);
         }
-        const bool keyed = !clear.empty();
+        const bool keyed = seeThrough.found;
+        const bool anyOpaque = seeThrough.anyOpaque;
+        const QRgb under = seeThrough.under;
         // A picture of at most 256 colours (255 beside see-through pixels) keeps every pixel's
         // colour: the colour tree is built to full depth (so no two colours share a leaf) and
         // nothing is dithered. Richer pictures are reduced and dithered.
         const int colours = keyed ? 255 : 256;
-        const bool exact = colourCountAtMost(rgb, colours);
+        const bool exact = colourCountAtMost(rgb, colours, keyed);
         Magick::Image image(unsigned(rgb.width()), unsigned(rgb.height()), "BGRP", Magick::CharPixel,
                             rgb.constBits());
+        if (keyed)
+            fillSeeThrough(image, rgb, seeThrough, &clear);
         // GraphicsMagick holds its own copy now.
         rgb = QImage();
         source = QImage();
@@ -991,10 +1107,11 @@ bool ImageView::SavePicture(QImage source, const QString& path, int format, int 
         image.write(&blob);
         if (written)
             *written = indexedPicture(image, transparent);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
-    return WriteFileWhole(path, QByteArray::fromRawData(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+    return WriteFileWhole(path, QByteArray::fromRawData(static_cast<const char*>(blob.data()), qsizetype(blob.length())),
+                          error);
 }
 
 void ImageView::Repaint()

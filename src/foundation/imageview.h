@@ -6,7 +6,10 @@
 // Reading: GIF, JPEG, PNG, BMP, TIFF and the other formats Qt knows are read through QImageReader;
 // PCX, WMF and whatever Qt cannot read go through GraphicsMagick. The format is found from the file's
 // content. A file that is missing, empty, truncated or not a picture makes the call return false,
-// leaves the view empty and the file values at 0.
+// leaves the view empty and the file values at 0. A picture is shown the way up its file says (the
+// EXIF orientation of a photo), and its width and height are those of the picture so turned. A GIF
+// is as large as its logical screen, its first image placed on it where the file says and the rest
+// of the screen see-through.
 //
 // Writing: SaveFile(path, 2, 8, ...) writes an 8-bit GIF (at most 256 colours, full 256-entry colour
 // table); SaveFile(path, 10, 24, factor, ...) writes a 24-bit JPEG. The factor runs from 2 (best) to
@@ -100,11 +103,16 @@ public:
     // (red in the lowest byte) when no opaque pixel has that colour, else one no opaque pixel has.
     // In written that entry has alpha 0.
     // The picture is let go as soon as the encoder has its own copy of the pixels.
+    // On failure, error (when given) holds the reason.
     static bool SavePicture(QImage picture, const QString& path, int format, int bits, int quality,
-                            QImage* written = nullptr, int keyColour = -1);
+                            QImage* written = nullptr, int keyColour = -1, QString* error = nullptr);
     // LoadFile of a file just written from picture (SavePicture's written): shows that picture
     // without decoding the file again; the file values come from its header.
     bool LoadWritten(const QImage& picture, const QString& path);
+    // Shows another picture of the same size in place of the shown one (the same file's picture
+    // drawn differently): the display rectangle and the file values stay. False when the view is
+    // empty or the size differs.
+    bool ReplacePicture(const QImage& picture);
     void Repaint();
 
     // Where the picture is drawn, in view pixels. The "2" readings are the same position.

@@ -12,6 +12,8 @@
 #include "project/hooks.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QMutex>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -24,7 +26,10 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <cstring>
 
 
 namespace {
@@ -43,19 +48,58 @@ bool sameFile(const QString& a, const QString& b)
 
 // Copies source over target through a temporary file, so that a failed copy leaves an existing
 // target as it was. A target that is the source itself is left alone (it already holds the copy).
-bool copyPicture(const QString& source, const QString& target)
+// On failure, error holds the reason.
+bool copyPicture(const QString& source, const QString& target, QString* error)
 {
-    if (source.isEmpty() || target.isEmpty() || !QFileInfo(source).isFile())
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        *error = source.isEmpty() ? QStringLiteral("no picture has been converted")
+                                  : QStringLiteral("the converted picture ") + source + QStringLiteral(" is not there");
         return false;
+    }
     if (sameFile(source, target))
         return true;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
         return false;
+    }
     const QByteArray bytes = in.readAll();
-    if (bytes.size() != in.size())
+    if (bytes.size() != in.size()) {
+        *error = in.errorString();
         return false;
-    return WriteFileWhole(target, bytes);
+    }
+    return WriteFileWhole(target, bytes, error);
+}
+
+// The working files this process has named; they are removed when the program ends.
+QMutex workingFilesMutex;
+QStringList& workingFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+void removeWorkingFiles()
+{
+    QMutexLocker lock(&workingFilesMutex);
+    for (const QString& path : workingFiles())
+        DeleteRegularFile(path);
+}
+
+QString workingFile(const QString& name)
+{
+    const QString path = JoinPath(ProgramFolder(), name);
+    QMutexLocker lock(&workingFilesMutex);
+    if (workingFiles().isEmpty())
+        qAddPostRoutine(removeWorkingFiles);
+    if (!workingFiles().contains(path))
+        workingFiles() << path;
+    return path;
+}
+
+QString workingStem()
+{
+    return QStringLiteral("kxtmppic") + QString::number(QCoreApplication::applicationPid());
 }
 
 // A colour of 3 bytes (red, green, blue) as the windows keep colours: red in the lowest byte.
@@ -68,6 +112,8 @@ int colourValue(const QByteArray& rgb)
 // otherwise it could not be decoded.
 QString unreadablePictureText(const QString& path)
 {
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": there is no such file.");
     PictureFileInfo info;
     if (ReadPictureFileInfo(path, &info) && qint64(info.width) * info.height > MaxPicturePixels) {
         QLocale c = QLocale::c();
@@ -364,6 +410,9 @@ void frmImageProc::cmdOpenimg_Click()
     cmdlgPic.FilterIndex = 0;
     cmdlgPic.Flags = 34820;
     const QString before = cmdlgPic.FileName;
+    m_writeReported = false;
+    m_inOpen = true;
+    const auto openEnds = qScopeGuard([this] { m_inOpen = false; });
     // A cancel keeps the name chosen before, which is then opened again.
     cmdlgPic.ShowOpen();
     const QString path = cmdlgPic.FileName;
@@ -447,22 +496,25 @@ bool frmImageProc::saveView(ImageView* view, const QString& path, int format, in
 }
 
 bool frmImageProc::savePicture(QImage picture, const QString& path, int format, int bits, int quality, QImage* written,
-                               int keyColour)
+                               int keyColour, bool workingFile)
 {
     if (path.isEmpty() || picture.isNull())
         return false;
+    QString error;
     // The encoder runs on a worker thread; the window goes on painting, and user input waits
     // until the file is written. The worker holds its own copy of the picture, whatever the view
     // shows meanwhile; the encoder lets it go once it has made its own.
     bool ok = false;
     QThread* worker = QThread::create([&] {
-        ok = ImageView::SavePicture(std::move(picture), path, format, bits, quality, written, keyColour);
+        ok = ImageView::SavePicture(std::move(picture), path, format, bits, quality, written, keyColour, &error);
     });
     worker->start();
     waitForWorker(worker);
     delete worker;
-    // A working file that could not be written is not left behind with an older picture.
     if (!ok)
+        m_writeError = error;
+    // A working file that could not be written is not left behind with an older picture.
+    if (!ok && workingFile)
         DeleteRegularFile(path);
     return ok;
 }
@@ -485,7 +537,7 @@ void frmImageProc::startJpegAhead(int handle, int factor)
         return;
     m_aheadHandle = handle;
     m_aheadFactor = factor;
-    m_aheadFile = JoinPath(ProgramFolder(), QLatin1String(kJpegWorkingFile)) + QStringLiteral(".part");
+    m_aheadFile = workingFile(workingStem() + QStringLiteral(".jpg.part"));
     m_aheadOk = false;
     const QString file = m_aheadFile;
     const QImage picture = m_encoder->picture();
@@ -530,8 +582,8 @@ bool frmImageProc::LoadProcImage()
     ++m_busy;
     const QString picture = lblFile->text();
     const QString kind = GetExtension(picture).toLower();
-    const QString gifFile = JoinPath(ProgramFolder(), QLatin1String(kGifWorkingFile));
-    const QString jpegFile = JoinPath(ProgramFolder(), QLatin1String(kJpegWorkingFile));
+    const QString gifFile = GifWorkingFile();
+    const QString jpegFile = JpegWorkingFile();
 
     // The picture is decoded before anything changes: one that cannot be read stops the load here.
     ImageView* first = kind == QLatin1String("jpg") ? ldjpeg : ldGif;
@@ -545,6 +597,7 @@ bool frmImageProc::LoadProcImage()
         SetNormalCursor();
         return false;
     }
+    m_gifWritten = QImage();
 
     if (kind == QLatin1String("gif")) {
         setTags(gifFile, jpegFile, cmdlgPic.FileName);
@@ -558,10 +611,14 @@ bool frmImageProc::LoadProcImage()
         QImage written;
         const bool gifOk = saveView(ldGif, gifFile, 2, 8, 1, &written, own.size() >= 3 ? colourValue(own) : -1);
         ldjpeg->setShownBitmap(handle);
+        m_gifWritten = QImage();
         if (gifOk) {
             // The GIF view shows what the GIF working file holds.
             ldGif->LoadWritten(written, gifFile);
             written = QImage();
+            m_gifWritten = ldGif->picture();
+        } else {
+            reportWorkingFileFailure();
         }
         selectQuality0();
         ShowImageInfo(QStringLiteral("gif"));
@@ -572,7 +629,8 @@ bool frmImageProc::LoadProcImage()
             sTableData = pictureTable;
         if (colour.size() < 3)
             colour = own;
-        if (own.size() >= 3 && colour.size() >= 3) {
+        m_swatchFromPicture = own.size() >= 3 && colour.size() >= 3;
+        if (m_swatchFromPicture) {
             shpTransColour->setFillColor(colourValue(colour));
             shpTransColour->setVisible(true);
             shpTransColour->raise();
@@ -586,17 +644,24 @@ bool frmImageProc::LoadProcImage()
         const bool factor15Written = saveView(ldjpeg, jpegFile, 10, 24, 15);
         if (factor15Written)
             ldjpeg->LoadFile(jpegFile);
+        else
+            reportWorkingFileFailure();
         // The GIF is made from the factor-15 JPEG, not from the opened picture. The encoder takes
         // that picture over, and the JPEG view shows the opened picture again, which the quality
         // handling starts from: the factor-15 picture is freed as soon as the encoder has its copy.
         QImage factor15 = ldjpeg->picture();
         ldjpeg->setShownBitmap(handle);
         QImage gifPicture;
+        m_gifWritten = QImage();
+        m_swatchFromPicture = false;
         if (savePicture(std::move(factor15), gifFile, 2, 8, 1, &gifPicture)) {
             // The view shows the GIF as written, without reading the file back.
             ldGif->LoadWritten(gifPicture, gifFile);
             gifPicture = QImage();
+            m_gifWritten = ldGif->picture();
             ldGif->Repaint();
+        } else {
+            reportWorkingFileFailure();
         }
         // Outside an Open (whose quality handling follows at once) the JPEG view shows the
         // factor-15 JPEG.
@@ -611,14 +676,20 @@ bool frmImageProc::LoadProcImage()
         const bool gifOk = saveView(ldGif, gifFile, 2, 8, 1, &written);
         ShowImageInfo(QStringLiteral("gif"));
         ldjpeg->setShownBitmap(handle);
+        m_gifWritten = QImage();
+        m_swatchFromPicture = false;
         if (gifOk) {
             // The GIF view shows what the GIF working file holds.
             ldGif->LoadWritten(written, gifFile);
             written = QImage();
+            m_gifWritten = ldGif->picture();
+        } else {
+            reportWorkingFileFailure();
         }
         selectQuality0();
         ReadGifTransparentColour(gifFile, sTableData);
     }
+    showGifAsSaved();
     --m_busy;
     SetNormalCursor();
     return true;
@@ -655,10 +726,14 @@ void frmImageProc::rbJpeg_Click(int index)
     ++m_busy;
     const int factor = qualityFactor(rbJpeg[index]->text());
     const QString jpegFile = fraInfoTag(1);
+    if (!m_inOpen)
+        m_writeReported = false;
     if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile)) {
         ldjpeg->LoadFile(jpegFile);             // the file made ahead
     } else if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
         ldjpeg->LoadFile(jpegFile);
+    } else if (!jpegFile.isEmpty() && ldjpeg->ShownBitmap() != 0) {
+        reportWorkingFileFailure();
     }
     ShowImageInfo(QStringLiteral("jpg"));
     --m_busy;
@@ -751,9 +826,11 @@ void frmImageProc::ldGif_MouseUp(int, int, int x, int y)
         colour = qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16);
     }
     shpTransColour->setFillColor(colour);
+    m_swatchFromPicture = false;
     unsetCursor();
     chkTransparent->setChecked(true);
     gEyeDropperArmed = false;
+    showGifAsSaved();
 }
 
 void frmImageProc::chkTransparent_Click()
@@ -763,6 +840,55 @@ void frmImageProc::chkTransparent_Click()
         return;
     }
     shpTransColour->setVisible(chkTransparent->isChecked());
+    showGifAsSaved();
+}
+
+int frmImageProc::swatchEntry() const
+{
+    if (m_gifWritten.format() != QImage::Format_Indexed8)
+        return -1;
+    const int colour = shpTransColour->FillColor();
+    const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QList<QRgb> table = m_gifWritten.colorTable();
+    for (int i = 0; i < table.size(); ++i)
+        if ((table[i] | 0xFF000000u) == wanted)
+            return i;
+    return -1;
+}
+
+bool frmImageProc::swatchJoinsSeeThrough() const
+{
+    const int entry = swatchEntry();
+    if (entry < 0)
+        return false;
+    const QList<QRgb> table = m_gifWritten.colorTable();
+    bool seeThrough = false;
+    for (int i = 0; i < table.size(); ++i)
+        seeThrough = seeThrough || (i != entry && qAlpha(table[i]) == 0);
+    if (!seeThrough || qAlpha(table[entry]) == 0)
+        return false;
+    for (int y = 0; y < m_gifWritten.height(); ++y) {
+        const uchar* line = m_gifWritten.constScanLine(y);
+        if (std::memchr(line, entry, size_t(m_gifWritten.width())))
+            return true;
+    }
+    return false;
+}
+
+void frmImageProc::showGifAsSaved()
+{
+    if (m_gifWritten.format() != QImage::Format_Indexed8 || ldGif->picture().size() != m_gifWritten.size())
+        return;
+    QImage saved = m_gifWritten;
+    const int entry = chkTransparent->isChecked() ? swatchEntry() : -1;
+    if (entry >= 0) {
+        // Save &Gif makes that entry the transparent one, or gives its pixels the picture's own
+        // transparent entry: either way they are see-through.
+        QList<QRgb> table = saved.colorTable();
+        table[entry] &= 0x00FFFFFFu;
+        saved.setColorTable(table);
+    }
+    ldGif->ReplacePicture(saved);
 }
 
 // ---- Save -------------------------------------------------------------------------------------
@@ -802,14 +928,30 @@ void frmImageProc::btnsave_Click(int index)
     const QString chosen = dlg.FileName;
     m_btnCloseTag = chosen;
 
-    if (!copyPicture(source, chosen)) {
-        MsgBox(QStringLiteral("The picture could not be saved as ") + chosen + QLatin1Char('.'),
+    // A GIF has one transparent entry. When the picture's see-through pixels hold it already and
+    // the swatch names another colour, the GIF is written again from what the GIF view shows, both
+    // sets of pixels on that one entry; otherwise the working file is copied and patched.
+    const bool transparent = !jpegSave && chkTransparent->isChecked();
+    const bool joined = transparent && source == GifWorkingFile() && QFileInfo(source).isFile()
+                        && swatchJoinsSeeThrough();
+    QString reason;
+    bool written;
+    if (joined) {
+        written = savePicture(ldGif->picture(), chosen, 2, 8, 1, nullptr, -1, false);
+        reason = m_writeError;
+    } else {
+        written = copyPicture(source, chosen, &reason);
+    }
+    if (!written) {
+        MsgBox(QStringLiteral("The picture could not be saved as ") + chosen + QStringLiteral(": ") + reason
+                   + QLatin1Char('.'),
                Mb::OkOnly + Mb::Exclamation);
         return;
     }
-    if (!jpegSave && chkTransparent->isChecked()) {
-        // The patch reports a file it cannot read itself; every other failure is reported here.
-        if (!MakeGifTransparent(shpTransColour->FillColor(), chosen) && beginsWithGif(chosen))
+    if (transparent && !joined) {
+        // The patch reports a file it cannot read itself. A colour that no pixel has is reported
+        // unless it is the picture's own transparent colour (the file then stays as it came).
+        if (!MakeGifTransparent(shpTransColour->FillColor(), chosen) && beginsWithGif(chosen) && !m_swatchFromPicture)
             MsgBox(QStringLiteral("The transparent colour could not be set in ") + chosen + QLatin1Char('.'),
                    Mb::OkOnly + Mb::Exclamation);
     }
@@ -827,6 +969,27 @@ void frmImageProc::btnsave_Click(int index)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void frmImageProc::reportWorkingFileFailure()
+{
+    if (m_writeReported)
+        return;
+    m_writeReported = true;
+    MsgBox(QStringLiteral("Kinetra could not write its working files in the program folder ") + ProgramFolder()
+               + QStringLiteral(": ") + (m_writeError.isEmpty() ? QStringLiteral("the file could not be written") : m_writeError)
+               + QLatin1Char('.'),
+           Mb::OkOnly + Mb::Exclamation);
+}
+
+QString GifWorkingFile()
+{
+    return workingFile(workingStem() + QStringLiteral(".gif"));
+}
+
+QString JpegWorkingFile()
+{
+    return workingFile(workingStem() + QStringLiteral(".jpg"));
+}
 
 void showImageConverter()
 {

@@ -3,8 +3,12 @@
 // quality, each with its bits per pixel and its size on disk; gives the GIF a transparent colour,
 // saves either result under a name of the user's and offers it as a new frame.
 //
-// The window keeps two working files in the program folder, "kxtmppic.gif" and "kxtmppic.jpg",
-// rewritten at every open and every quality change and deleted by its Close button.
+// The window keeps two working files in the program folder, "kxtmppic" with the process number and
+// ".gif" or ".jpg" (so that two processes sharing the folder never write each other's), rewritten
+// at every open and every quality change, deleted by its Close button and when the program ends.
+//
+// The GIF view shows the GIF that Save &Gif writes: the GIF working file's picture, with the
+// swatch's colour see-through too while "Make Transparent" is ticked.
 #include "foundation/commondialog.h"
 #include "foundation/imageview.h"
 #include "mainwindow/imagecontrol.h"
@@ -119,11 +123,24 @@ protected:
 private:
     // Runs a view's SaveFile on a worker thread while the window keeps painting.
     // A GIF's picture as written goes to written when given; keyColour as in ImageView::SavePicture.
+    // A working file that cannot be written is removed and the reason kept in m_writeError.
     bool saveView(ImageView* view, const QString& path, int format, int bits, int quality, QImage* written = nullptr,
                   int keyColour = -1);
-    // saveView of a picture that the encoder takes over.
+    // saveView of a picture that the encoder takes over; a file of the user's (workingFile false)
+    // is left as it was when it cannot be written.
     bool savePicture(QImage picture, const QString& path, int format, int bits, int quality, QImage* written = nullptr,
-                     int keyColour = -1);
+                     int keyColour = -1, bool workingFile = true);
+    // Says once per Open or quality change that the working files could not be written.
+    void reportWorkingFileFailure();
+    // The GIF view shows what Save &Gif writes now (the tick and the swatch applied).
+    void showGifAsSaved();
+    // The colour-table entry of the GIF working file that the swatch's colour names (the lowest
+    // of that colour), -1 when none.
+    int swatchEntry() const;
+    // True when the GIF save gives the swatch's colour and the picture's see-through pixels the one
+    // transparent entry: the working file marks an entry transparent, and the swatch names another
+    // that some pixel has.
+    bool swatchJoinsSeeThrough() const;
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
     // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
@@ -150,15 +167,20 @@ private:
     QButtonGroup* m_qualityGroup;
     QString m_btnCloseTag;
     QString m_openedPath;                   // the file whose picture ledOpen shows
+    QImage m_gifWritten;                    // the GIF working file's picture as written (8-bit)
+    bool m_swatchFromPicture = false;       // the last load took the swatch from the picture's own
+    QString m_writeError;                   // why the last working file could not be written
+    bool m_writeReported = false;
+    bool m_inOpen = false;
     int m_busy = 0;
     bool m_resolving = false;
     bool m_loadFailed = false;              // the last load could not read its picture
     bool m_opening = false;                 // an Open runs the load; its quality handling follows
 };
 
-// The working files' names.
-inline constexpr char kGifWorkingFile[] = "kxtmppic.gif";
-inline constexpr char kJpegWorkingFile[] = "kxtmppic.jpg";
+// This process's working files in the program folder.
+QString GifWorkingFile();
+QString JpegWorkingFile();
 
 // Installs the image converter's part of the program: the toolbar's Edit
 // (hooks().openImageConverter).

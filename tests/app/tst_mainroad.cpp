@@ -596,7 +596,7 @@ private slots:
         QCOMPARE(QImage(pic(QStringLiteral("b2.gif"))).size(), QSize(60, 20));
         QCOMPARE(thumbnails(), 3);
         click(edit->btnClose);
-        QVERIFY(!QFile::exists(JoinPath(testHome(), QString::fromLatin1(kGifWorkingFile))));
+        QVERIFY(!QFile::exists(GifWorkingFile()));
 
         // Upload lists the frames, the background picture and the class files.
         w->txtBackImage->setText(pic(QStringLiteral("back.jpg")));

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "turnedjpeg.h"
 
 #include "foundation/imageview.h"
 
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -170,6 +172,25 @@ private slots:
             QVERIFY(progressive.write(photo(120, 80)));
             writeBytes(path("trailing.jpg"), fileBytes(path("photo.jpg")) + "bytes after the end of the picture");
         }
+        {
+            // A banner: a 2400 x 300 screen whose first image, 200 x 100, stands at (50, 60).
+            InitializeImaging();
+            std::vector<unsigned char> data(200 * 100 * 3);
+            for (size_t i = 0; i < data.size(); i += 3)
+                data[i] = 255;
+            Magick::Image image(200, 100, "RGB", Magick::CharPixel, data.data());
+            image.page(Magick::Geometry(2400, 300, 50, 60));
+            image.magick("GIF");
+            image.write(path("banner.gif").toStdString());
+        }
+        {
+            // Stored 120 x 60, the left half red and the right half blue; seen 60 x 120, red on top.
+            QImage stored(120, 60, QImage::Format_RGB32);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 120; ++x)
+                    stored.setPixel(x, y, x < 60 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            writeBytes(path("turned.jpg"), turnedJpeg(stored));
+        }
         // A picture whose name says nothing about its kind.
         QFile::copy(path("c16.gif"), path("noextension"));
         QFile::copy(path("photo.jpg"), path("named.gif"));
@@ -216,6 +237,112 @@ private slots:
         QCOMPARE(view.FileBitsPerPixel(), bits);
         QCOMPARE(view.DisplayWidth(), double(width));
         QCOMPARE(changes.size(), 1);
+    }
+
+    // A picture is measured and decoded as it is shown: a GIF as large as its screen with its first
+    // image placed on it and the rest see-through, a photo turned by its EXIF orientation. So at
+    // full size, decoded at a view's size, and decoded ahead for the strip.
+    void picturesAsShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("thumbnail");   // decoded for a 100 x 100 view
+        QTest::addColumn<QPointF>("red");       // where a red pixel is, as a part of the width and height
+        QTest::addColumn<QPointF>("other");     // where a pixel is that is see-through (GIF) or blue
+        QTest::newRow("banner GIF") << "banner.gif" << QSize(2400, 300) << QSize(100, 13) << QPointF(0.06, 0.5)
+                                    << QPointF(0.5, 0.5);
+        QTest::newRow("JPEG, EXIF orientation 6") << "turned.jpg" << QSize(60, 120) << QSize(50, 100)
+                                                  << QPointF(0.5, 0.1) << QPointF(0.5, 0.9);
+    }
+    void picturesAsShown()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QSize, thumbnail);
+        QFETCH(QPointF, red);
+        QFETCH(QPointF, other);
+        PictureFileInfo info;
+        QVERIFY(ReadPictureFileInfo(path(name), &info));
+        QCOMPARE(QSize(info.width, info.height), size);
+        ImageView full;
+        QVERIFY(full.LoadFile(path(name)));
+        ImageView thumb;
+        thumb.resize(100, 100);
+        thumb.setDecodeAtViewSize(true);
+        QVERIFY(thumb.LoadFile(path(name)));
+        const QVector<DecodedPicture> ahead = DecodePictureFiles({path(name)}, QSizeF(100, 100));
+        const QList<QImage> pictures{full.picture(), thumb.picture(), ahead[0].image};
+        for (const QImage& picture : pictures) {
+            const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(argb.size(), &picture == &pictures[0] ? size : thumbnail);
+            const auto at = [&](QPointF p) { return argb.pixel(int(p.x() * argb.width()), int(p.y() * argb.height())); };
+            QVERIFY(qRed(at(red)) > 200 && qBlue(at(red)) < 60 && qAlpha(at(red)) == 255);
+            if (name.endsWith(".gif"))
+                QCOMPARE(qAlpha(at(other)), 0);
+            else
+                QVERIFY(qBlue(at(other)) > 200 && qRed(at(other)) < 60);
+        }
+    }
+
+    // Files over half a gigabyte within the pixel cap open: a 16-bit RGBA uncompressed TIFF of
+    // 8192 x 8192 pixels (537 MB) and a 32-bit floating-point RGB one of 7000 x 7000 (588 MB), each
+    // written a row at a time. Slow and large: run with KINETRA_LARGE_FILES=1.
+    void largeFileOpens_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("16-bit RGBA at the cap") << 8192 << false;
+        QTest::newRow("49 million floating-point RGB") << 7000 << true;
+    }
+    void largeFileOpens()
+    {
+        if (qEnvironmentVariableIsEmpty("KINETRA_LARGE_FILES"))
+            QSKIP("set KINETRA_LARGE_FILES=1 to write and open TIFF files over 512 MB");
+        QFETCH(int, side);
+        QFETCH(bool, floating);
+        const QString file = path("large.tif");
+        const int samples = floating ? 3 : 4;
+        TIFF* tif = TIFFOpen(QFile::encodeName(file).constData(), "w");
+        QVERIFY(tif);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(side));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(side));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, floating ? 32 : 16);
+        if (floating)
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        if (!floating) {
+            const quint16 extra = EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+        const size_t rowBytes = size_t(side) * samples * (floating ? 4 : 2);
+        std::vector<unsigned char> row(rowBytes);
+        bool ok = true;
+        for (int y = 0; y < side && ok; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const double v[4] = {(y % 256) / 255.0, 0x40 / 255.0, (x % 256) / 255.0, 1.0};
+                for (int c = 0; c < samples; ++c) {
+                    if (floating)
+                        reinterpret_cast<float*>(row.data())[size_t(x) * samples + c] = float(v[c]);
+                    else
+                        reinterpret_cast<quint16*>(row.data())[size_t(x) * samples + c] = quint16(std::lround(v[c] * 65535));
+                }
+            }
+            ok = TIFFWriteScanline(tif, row.data(), quint32(y), 0) == 1;
+        }
+        TIFFClose(tif);
+        QVERIFY(ok);
+        QVERIFY(QFileInfo(file).size() > qint64(512) * 1024 * 1024);
+        ImageView view;
+        const bool loaded = view.LoadFile(file);
+        QFile::remove(file);
+        QVERIFY(loaded);
+        QCOMPARE(QSize(view.FileWidth(), view.FileHeight()), QSize(side, side));
+        const QRgb pixel = view.picture().pixel(300, 700);
+        QVERIFY(qAbs(qRed(pixel) - 700 % 256) <= 1 && qAbs(qGreen(pixel) - 0x40) <= 1 && qAbs(qBlue(pixel) - 300 % 256) <= 1);
     }
 
     // The depth shown is the one of the header form the file has; a header of a length no BMP has

@@ -1,4 +1,6 @@
 #include "testmain.h"
+#include "filesizelimit.h"
+#include "turnedjpeg.h"
 
 #include "foundation/button3d.h"
 #include "foundation/globals.h"
@@ -11,6 +13,7 @@
 
 #include <Magick++.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -157,6 +162,13 @@ void writeKeyedGif(const QString& path, QRgb key, QRgb shown)
     f.write(bytes);
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 QString bytesText(const QString& path)
 {
     return QStringLiteral("Bytes : ") + QString::number(QFileInfo(path).size());
@@ -204,8 +216,8 @@ class TestConverter : public QObject {
     QStringList m_added;
 
     QString pic(const QString& name) const { return m_dir.filePath(name); }
-    static QString gifWork() { return JoinPath(testHome(), QStringLiteral("kxtmppic.gif")); }
-    static QString jpegWork() { return JoinPath(testHome(), QStringLiteral("kxtmppic.jpg")); }
+    static QString gifWork() { return GifWorkingFile(); }
+    static QString jpegWork() { return JpegWorkingFile(); }
 
     frmImageProc* edit()
     {
@@ -281,6 +293,38 @@ private slots:
         QVERIFY(seeThroughLogo(qRgb(0xD0, 0x20, 0x20)).save(pic("alpha_red.png"), "PNG"));
         writeKeyedGif(pic("key_black.gif"), qRgb(255, 0, 255), qRgb(0, 0, 0));
         writeKeyedGif(pic("key_unique.gif"), qRgb(255, 0, 255), qRgb(255, 0, 255));
+        QVERIFY(seeThroughLogo(qRgb(255, 255, 255)).convertToFormat(QImage::Format_RGB32).save(pic("disc.png"), "PNG"));
+        {
+            // A banner: a 2400 x 300 screen whose first image, 200 x 100, stands at (50, 60).
+            QImage frame(200, 100, QImage::Format_RGB32);
+            frame.fill(qRgb(255, 0, 0));
+            Magick::Image image(200, 100, "BGRP", Magick::CharPixel, frame.constBits());
+            image.page(Magick::Geometry(2400, 300, 50, 60));
+            image.magick("GIF");
+            image.write(pic("banner.gif").toStdString());
+        }
+        // 35 bytes that declare a 9000 x 9000 screen with one 1 x 1 image on it.
+        writeFile(pic("screen9000.gif"), QByteArray("GIF89a\x28\x23\x28\x23\x80\x00\x00"
+                                                    "\x00\x00\x00\xFF\xFF\xFF"
+                                                    "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                                                    "\x02\x02\x44\x01\x00\x3B",
+                                                    35));
+        writeFile(pic("turned.jpg"), turnedJpeg(twoColours(120, 60)));
+        {
+            // Three colours, a four-entry table, and a transparent index (3) that no pixel has.
+            QImage three = twoColours(40, 30);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 40; ++x)
+                    three.setPixel(x, y, qRgb(0, 200, 0));
+            writeGif(pic("unused_key.gif"), three);
+            QByteArray bytes = bytesOf(pic("unused_key.gif"));
+            // The control extension stands right after the table; it marks entry 3, black.
+            QVERIFY(bytes.startsWith("GIF89a") && (quint8(bytes[10]) & 0x87) == 0x81);
+            QVERIFY(bytes.mid(22, 5) == QByteArray("\x00\x00\x00\x21\xF9", 5));
+            bytes[28] = char(bytes[28] | 1);
+            bytes[31] = 3;
+            writeFile(pic("unused_key.gif"), bytes);
+        }
         QFile bad(pic("bad.gif"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("GIF89a this is not a picture");
@@ -564,7 +608,7 @@ private slots:
         const QByteArray table = w->sTableData;
 
         for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("huge.jpg"),
-                                    QStringLiteral("badheader.bmp")}) {
+                                    QStringLiteral("badheader.bmp"), QStringLiteral("screen9000.gif")}) {
             m_s.messages->calls.clear();
             open(w, pic(name));
             // Refused, and said so.
@@ -573,11 +617,15 @@ private slots:
             QVERIFY(text.contains(pic(name)));
             // A picture over the cap is told by its size, read from its header; only one that
             // cannot be decoded may be damaged.
-            const bool tooLarge = name == QLatin1String("huge.jpg");
+            const bool tooLarge = name == QLatin1String("huge.jpg") || name == QLatin1String("screen9000.gif");
+            const bool missing = name == QLatin1String("missing.jpg");
             QCOMPARE(text.contains(QStringLiteral("8000 x 9000 pixels (72,000,000 pixels), more than the 64 million "
                                                   "pixels (67,108,864)")),
-                     tooLarge);
-            QCOMPARE(text.contains(QStringLiteral("may be damaged")), !tooLarge);
+                     name == QLatin1String("huge.jpg"));
+            QCOMPARE(text.contains(QStringLiteral("9000 x 9000 pixels (81,000,000 pixels)")),
+                     name == QLatin1String("screen9000.gif"));
+            QCOMPARE(text.contains(QStringLiteral("there is no such file")), missing);
+            QCOMPARE(text.contains(QStringLiteral("may be damaged")), !tooLarge && !missing);
             QCOMPARE(m_s.messages->calls[0].title, QStringLiteral("Kinetra - Error"));
             QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
             QCOMPARE(bytesOf(gifWork()), gif);
@@ -631,6 +679,7 @@ private slots:
         QVERIFY(!QFile::exists(pic("out/after-close.gif")));
         QCOMPARE(m_s.messages->calls.size(), 1);
         QVERIFY(m_s.messages->calls[0].text.contains(pic("out/after-close.gif")));
+        QVERIFY(m_s.messages->calls[0].text.contains(gifWork() + QStringLiteral(" is not there")));
         QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
 
         // The next quality change writes the JPEG working file again; the GIF one stays gone.
@@ -801,6 +850,203 @@ private slots:
         QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, at);
         const QRgb inGif = gif.pixel(at);
         QCOMPARE(w->shpTransColour->FillColor(), qRed(inGif) | (qGreen(inGif) << 8) | (qBlue(inGif) << 16));
+    }
+
+    // Save &Gif writes the GIF the GIF view shows. A colour picked on a picture with see-through
+    // pixels, or left picked from the picture before, joins them on the one transparent entry;
+    // unticked, the picture's own see-through pixels stay clear. Each saved GIF is decoded by
+    // GraphicsMagick and by Qt and compared with the source and with the view.
+    void gifSavedIsTheGifView_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("how");     // "pick", "left" (from the picture before), "untick"
+        for (const char* file : {"alpha_black.png", "alpha_white.png", "alpha_red.png", "key_black.gif", "key_unique.gif"})
+            for (const char* how : {"pick", "left", "untick"})
+                QTest::addRow("%s, %s", file, how) << file << how;
+    }
+    void gifSavedIsTheGifView()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, how);
+        const QRgb disc = qRgb(0xD0, 0x20, 0x20);
+        const QImage truth = seeThroughLogo(qRgb(0, 0, 0));
+        frmImageProc* w = edit();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto pickDisc = [w] {
+            QTest::mouseClick(w->imgEyeDropper, Qt::LeftButton);
+            QTest::mouseRelease(w->ldGif, Qt::LeftButton, {}, QPoint(20, 25));
+        };
+        if (how == "left") {
+            open(w, pic("disc.png"));
+            pickDisc();
+        }
+        open(w, pic(file));
+        if (how == "pick")
+            pickDisc();
+        if (how == "untick")
+            w->chkTransparent->setChecked(false);
+        QCOMPARE(w->chkTransparent->isChecked(), how != "untick");
+        // A GIF's own transparent colour takes the swatch over from the picture before.
+        const bool discClear = how == "pick" || (how == "left" && file.endsWith(".png"));
+
+        const QString target = pic("saved/as-shown.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        QFile::remove(target);
+        m_s.messages->calls.clear();
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QCOMPARE(m_s.messages->calls.size(), 1);      // the add offer only
+        const QImage view = w->ldGif->picture().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(view.size(), truth.size());
+        const QList<QImage> decodes{magickDecoded(target), QImage(target).convertToFormat(QImage::Format_ARGB32)};
+        for (const QImage& saved : decodes) {
+            QCOMPARE(saved.size(), truth.size());
+            for (int y = 0; y < truth.height(); ++y)
+                for (int x = 0; x < truth.width(); ++x) {
+                    const QRgb want = truth.pixel(x, y) | 0xFF000000u;
+                    const bool clear = qAlpha(truth.pixel(x, y)) < 128 || (discClear && want == disc);
+                    const QRgb got = saved.pixel(x, y);
+                    const QString where = QStringLiteral("(%1, %2): %3, view %4")
+                                              .arg(x).arg(y).arg(got, 8, 16).arg(view.pixel(x, y), 8, 16);
+                    QVERIFY2((qAlpha(got) == 0) == clear, qPrintable(where));
+                    QVERIFY2((qAlpha(view.pixel(x, y)) == 0) == clear, qPrintable(where));
+                    if (!clear)
+                        QVERIFY2(got == want && view.pixel(x, y) == want, qPrintable(where));
+                }
+        }
+    }
+
+    // Run by twoProcessesShareTheFolder as a second process: opens a picture in the program
+    // folder it is given and says which GIF working file it wrote.
+    void secondProcess()
+    {
+        const QString picture = qEnvironmentVariable("KINETRA_SECOND_PICTURE");
+        if (picture.isEmpty())
+            QSKIP("run by twoProcessesShareTheFolder");
+        qputenv("KINETRA_HOME", qgetenv("KINETRA_SECOND_HOME"));
+        frmImageProc* w = edit();
+        open(w, picture);
+        QVERIFY(QFile::exists(w->fraInfoTag(0)));
+        std::printf("WORKING %s\n", qPrintable(w->fraInfoTag(0)));
+        std::fflush(stdout);
+    }
+    void twoProcessesShareTheFolder()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("big.gif"));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KINETRA_SECOND_PICTURE"), pic("logo.png"));
+        env.insert(QStringLiteral("KINETRA_SECOND_HOME"), testHome());
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("secondProcess")});
+        QVERIFY(second.waitForFinished(120000));
+        QCOMPARE(second.exitCode(), 0);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("WORKING (.+)")).match(QString::fromLocal8Bit(second.readAllStandardOutput()));
+        QVERIFY(m.hasMatch());
+        const QString theirs = m.captured(1).trimmed();
+        QCOMPARE(QFileInfo(theirs).absolutePath(), QFileInfo(gifWork()).absolutePath());
+        QVERIFY(theirs != gifWork());
+        QVERIFY(!QFile::exists(theirs));               // gone with the process that wrote it
+        // This window saves its own picture.
+        const QString target = pic("saved/mine.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QCOMPARE(decoded(target), decoded(pic("big.gif")));
+    }
+
+    // Pictures as a browser or a phone shows them: a GIF as large as its screen, its first image
+    // where the file places it; a photo turned the way its EXIF orientation says. The views, the
+    // sizes and both saved files agree.
+    void picturesAsShown_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("red");       // a red pixel
+        QTest::addColumn<QPoint>("other");     // a pixel that is not red: see-through in a GIF, else blue
+        QTest::newRow("banner") << "banner.gif" << QSize(2400, 300) << QPoint(150, 100) << QPoint(10, 10);
+        QTest::newRow("EXIF orientation 6") << "turned.jpg" << QSize(60, 120) << QPoint(30, 10) << QPoint(30, 110);
+    }
+    void picturesAsShown()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, red);
+        QFETCH(QPoint, other);
+        frmImageProc* w = edit();
+        open(w, pic(file));
+        QVERIFY(m_s.messages->calls.isEmpty());
+        QCOMPARE(w->lblWidth->text(), QStringLiteral("Width : %1").arg(size.width()));
+        QCOMPARE(w->lblHeight->text(), QStringLiteral("Height : %1").arg(size.height()));
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        for (int button : {0, 1}) {
+            const QString target = pic(QStringLiteral("saved/shown.") + (button ? "gif" : "jpg"));
+            m_s.dialogs->choose(target);
+            m_s.messages->answers.enqueue(Mb::No);
+            w->btnsave[button]->click();
+            const QImage saved = magickDecoded(target);
+            QCOMPARE(saved.size(), size);
+            const auto near = [](QRgb a, QRgb b) {
+                return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+            };
+            QVERIFY(near(saved.pixel(red), qRgb(255, 0, 0)));
+            if (!file.endsWith(".gif"))
+                QVERIFY(near(saved.pixel(other), qRgb(0, 0, 255)));
+            else if (button == 1)
+                QCOMPARE(qAlpha(saved.pixel(other)), 0);
+        }
+        for (ImageView* view : {w->ledOpen, w->ldGif, w->ldjpeg})
+            QCOMPARE(view->picture().size(), size);
+    }
+
+    // A GIF whose transparent index no pixel has saves as it came, without a box about it.
+    void unusedTransparentIndex()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("unused_key.gif"));
+        QVERIFY(w->chkTransparent->isChecked());
+        const QString target = pic("saved/unused_key.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QCOMPARE(m_s.messages->calls.size(), 1);      // the add offer only
+        QCOMPARE(magickDecoded(target), magickDecoded(pic("unused_key.gif")));
+        QCOMPARE(w->ldGif->picture().convertToFormat(QImage::Format_ARGB32), magickDecoded(target));
+    }
+
+    // Writes that fail say why: working files at Open name the program folder, a Save names the
+    // system's reason.
+    void failedWritesSayWhy()
+    {
+        frmImageProc* w = edit();
+        {
+            const FileSizeLimit full(64);
+            open(w, pic("many.png"));
+        }
+        QCOMPARE(m_s.messages->calls.size(), 1);
+        const QString reason = qt_error_string(EFBIG);
+        QCOMPARE(m_s.messages->calls[0].text, QStringLiteral("Kinetra could not write its working files in the program "
+                                                             "folder ") + testHome() + QStringLiteral(": ") + reason + '.');
+        QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+
+        open(w, pic("two.gif"));
+        m_s.messages->calls.clear();
+        const QString target = pic("saved/too-large.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        m_s.dialogs->choose(target);
+        {
+            const FileSizeLimit full(16);
+            w->btnsave[1]->click();
+        }
+        QCOMPARE(m_s.messages->calls.size(), 1);
+        QCOMPARE(m_s.messages->calls[0].text,
+                 QStringLiteral("The picture could not be saved as ") + target + QStringLiteral(": ") + reason + '.');
+        QVERIFY(!QFile::exists(target));
     }
 
     void saves_data()
