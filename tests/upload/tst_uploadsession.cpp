@@ -1057,15 +1057,20 @@ private slots:
         const qint64 environSize = environ.readAll().size();
         QCOMPARE(boxes.mid(1),
                  (QStringList{kSubfolders,
-                              kNotSent + proj + QStringLiteral("/pics/env.gif - The file changed while it was read: %1 "
-                                                               "bytes were sent, but it had 0 bytes when sending began")
-                                                    .arg(environSize)
+                              kNotSent + proj
+                                  + QStringLiteral("/pics/env.gif was cut short: its copy on the server, "
+                                                   "/a/b/www/pics/env.gif.kinetra-part, may be incomplete; "
+                                                   "/a/b/www/pics/env.gif was left as it was. The file changed while "
+                                                   "it was read: %1 bytes were sent, but it had 0 bytes when sending "
+                                                   "began")
+                                        .arg(environSize)
                                   + "\r\n" + proj + "/pics/pipe.gif - not a regular file, not a GIF or JPEG picture"
                                   + "\r\n" + proj + "/info.class - the file does not exist"}));
         QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/s.gif")), QByteArray("KEY"));
-        QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/env.gif")).size(), environSize);
+        // What was read went up under the temporary name; the final name was never made.
+        QCOMPARE(server->fileOnServer(QStringLiteral("a/b/www/pics/env.gif.kinetra-part")).size(), environSize);
         QStringList expected{"a/b/www/album/x.gif", "a/b/www/pics/a.gif", "a/b/www/pics/bg.gif",
-                             "a/b/www/pics/env.gif", "a/b/www/pics/fake.gif", "a/b/www/pics/s.gif",
+                             "a/b/www/pics/env.gif.kinetra-part", "a/b/www/pics/fake.gif", "a/b/www/pics/s.gif",
                              "a/b/www/zel.class"};
         for (const QString& picture : std::as_const(outside))
             expected << "a/Pictures/" + QFileInfo(picture).fileName();
