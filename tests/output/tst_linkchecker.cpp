@@ -723,6 +723,26 @@ private slots:
         QCOMPARE(calls.at(2).style, Mb::OkCancel);
     }
 
+    // Many class files named in another case, in one large folder: the folder is listed once, not
+    // once for each of them, so the boxes come at once.
+    void largeFolderListedOnce()
+    {
+        constexpr int kCount = 3000;
+        QDir().mkpath(path("big"));
+        QByteArray page;
+        for (int n = 0; n < kCount; ++n) {
+            writeFile(path("big/f" + QString::number(n) + ".gif"));
+            page += "<APPLET CodeBase=\"big\" Code=\"C" + QByteArray::number(n) + ".class\">\r\n"
+                    "<param name=\"center\" value=\"true\">\r\n</APPLET>\r\n";
+        }
+        writeFile(path("page.htm"), page);
+        s.dialogs->choose(path("page.htm"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(RunLinkCheck(dlg, dir.path()), kCount);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void pagesWithNothingToCheck_data()
     {
         QTest::addColumn<QByteArray>("page");
