@@ -52,7 +52,7 @@ void ScanAppletReferences(const QString& text);
 QString ReferenceToPath(const QString& page, const QString& reference);
 
 // The whole check, on the shared dialog: asks for the page (initDir: the default folder), reads it,
-// scans it and reports. Returns the number of problems reported, or -1 when the check did not run
+// scans it and reports. Returns the number of problems found, or -1 when the check did not run
 // to its report (cancelled, or the page could not be read).
 int RunLinkCheck(CommonDialog& dialog, const QString& initDir);
 
