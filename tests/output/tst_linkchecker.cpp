@@ -344,6 +344,12 @@ private slots:
         QTest::newRow("bar kept") << "file:///C|/Web/a.gif" << "/C|/Web/a.gif";
         QTest::newRow("relative") << "pics/a.gif" << "/site/pics/a.gif";
         QTest::newRow("escapes in a file url") << "file:///u/%C3%A9t%C3%A9/a%20b%25.gif" << "/u/été/a b%.gif";
+        QTest::newRow("localhost") << "file://localhost/u/a.gif" << "/u/a.gif";
+        QTest::newRow("escapes in a relative reference") << "my%20pic%2C1.gif" << "/site/my pic,1.gif";
+        QTest::newRow("percent that is no escape") << "50%off/100%.gif" << "/site/50%off/100%.gif";
+        QTest::newRow("query and fragment end the path") << "a.gif?v=1#x" << "/site/a.gif";
+        QTest::newRow("backslash and dot steps") << "pics\\..\\.%2E/b.gif" << "/b.gif";
+        QTest::newRow("blanks and line breaks") << " \tpi\ncs/a.gif \r\n" << "/site/pics/a.gif";
     }
     void referenceToPath()
     {
