@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,4 +251,145 @@ bool DeleteRegularFile(const QString& path)
         return false;
     // unlink removes a directory entry only: it refuses folders and never follows a link.
     return ::unlink(local.constData()) == 0;
+}
+
+QString EncodeAddressPath(const QString& path, bool relative)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = path.toUtf8();
+    QString text;
+    text.reserve(bytes.size() + 8);
+    bool beforeSlash = relative;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '/')
+            beforeSlash = false;
+        const bool escape = c < 0x20 || c >= 0x7F || c == '%' || c == '#' || c == '?' || c == '\\' || c == ','
+            || (c == ' ' && (i == 0 || i == bytes.size() - 1)) || (c == ':' && beforeSlash);
+        if (escape) {
+            text += QLatin1Char('%');
+            text += QLatin1Char(hex[c >> 4]);
+            text += QLatin1Char(hex[c & 0xF]);
+        } else {
+            text += QLatin1Char(char(c));
+        }
+    }
+    return text;
+}
+
+QString FileAddress(const QString& path)
+{
+    // A path without its root still gets a well-formed address.
+    return (path.startsWith(kSlash) ? QStringLiteral("file://") : QStringLiteral("file:///"))
+        + EncodeAddressPath(path, false);
+}
+
+namespace {
+
+bool isDotStep(QStringView step)
+{
+    return step == u"." || step.compare(u"%2e", Qt::CaseInsensitive) == 0;
+}
+
+bool isDotDotStep(QStringView step)
+{
+    if (step.size() < 2 || step.size() > 6)
+        return false;
+    for (QStringView two : {u"..", u".%2e", u"%2e.", u"%2e%2e"})
+        if (step.compare(two, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString AddressToPath(const QString& page, const QString& reference)
+{
+    QString text = reference;
+    if (text.startsWith(QLatin1Char('"')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char('"')))
+        text.chop(1);
+    // What a browser's address parser drops or reads otherwise.
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    text = text.mid(first, last - first);
+    text.remove(QLatin1Char('\t'));
+    text.remove(QLatin1Char('\n'));
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\\'), kSlash);
+    const qsizetype end = std::min<qsizetype>(text.indexOf(u'?') < 0 ? text.size() : text.indexOf(u'?'),
+                                              text.indexOf(u'#') < 0 ? text.size() : text.indexOf(u'#'));
+    text.truncate(end);
+
+    QString path;
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString rest = text.mid(5);
+        if (rest.startsWith(QLatin1String("//"))) {
+            const qsizetype slash = rest.indexOf(kSlash, 2);
+            const QString host = rest.mid(2, (slash < 0 ? rest.size() : slash) - 2);
+            if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+                path = slash < 0 ? QString(kSlash) : rest.mid(slash);
+            else
+                path = rest;   // a file on another machine: never found here
+        } else {
+            path = rest.startsWith(kSlash) ? rest : kSlash + rest;
+        }
+    } else if (text.startsWith(kSlash)) {
+        path = text;
+    } else {
+        const qsizetype slash = page.lastIndexOf(kSlash);
+        path = (slash < 0 ? QString() : page.left(slash)) + kSlash + text;
+    }
+
+    // "." and ".." steps, as the address holds them (an escaped dot is a dot here too).
+    if (path.startsWith(kSlash) && !path.startsWith(QLatin1String("//"))) {
+        const QStringList steps = path.mid(1).split(kSlash);
+        QStringList kept;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString& step = steps.at(i);
+            const bool lastStep = i == steps.size() - 1;
+            if (isDotDotStep(step)) {
+                if (!kept.isEmpty())
+                    kept.removeLast();
+                if (lastStep)
+                    kept << QString();
+            } else if (isDotStep(step)) {
+                if (lastStep)
+                    kept << QString();
+            } else {
+                kept << step;
+            }
+        }
+        path = kSlash + kept.join(kSlash);
+    }
+
+    if (!path.contains(u'%'))
+        return path;
+    const QByteArray bytes = path.toUtf8();
+    QByteArray decoded;
+    decoded.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '%' && i + 2 < bytes.size() && hexValue(bytes[i + 1]) >= 0 && hexValue(bytes[i + 2]) >= 0) {
+            decoded += char(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2]));
+            i += 2;
+        } else {
+            decoded += bytes[i];
+        }
+    }
+    return QString::fromUtf8(decoded);
 }

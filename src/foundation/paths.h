@@ -13,6 +13,23 @@ bool FileExists(const QString& name);
 bool PathExists(const QString& name);
 QString ConvertFileUrlToPath(QString& reference);
 QString ResolveRelativePath(const QString& page, QString& reference);
+
+// Addresses, written and read the way a browser reads them, so that a reference leads to exactly
+// the file it was written for in a page of any encoding.
+// The address text of a path or relative reference: its UTF-8 bytes, with "%", "#", "?", a backslash, ",",
+// control characters, every byte beyond ASCII and a blank at either end written as %XX escapes,
+// and in a relative reference a ":" before the first "/" as well (it would read as a scheme).
+// Every other character stays as it is, so an ordinary name is written unchanged.
+QString EncodeAddressPath(const QString& path, bool relative);
+// The "file://" address of an absolute path.
+QString FileAddress(const QString& path);
+// The local path an address found in the page stands for, read as a browser reads it: blanks and
+// control characters at its ends dropped, tabs and line breaks dropped, a backslash read as "/", the path
+// ended by "?" or "#", "." and ".." steps resolved, and each %XX escape with two hex digits read
+// as a byte of the name in UTF-8 (any other "%" is an ordinary character). "file:///x",
+// "file://localhost/x" and "file:/x" name /x; any other reference is resolved against the page's
+// folder.
+QString AddressToPath(const QString& page, const QString& reference);
 QString ListMatchingFiles(QString& pattern, QStringList& list);
 QString StripColonSuffix(const QString& text);
 // Deletes path when it is a regular file; never a folder, and a symbolic link is not followed.

@@ -107,7 +107,7 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
     const PictureMeasure measure = context.measure ? context.measure : PictureMeasure(MeasurePictureSize);
     auto reference = [&](const QString& path) {
         return context.previewMode ? MakePreviewReference(path)
-                                   : MakeHtmlReference(path, context.projectPath, context.alwaysAbsolute);
+                                   : MakeHtmlAddress(path, context.projectPath, context.alwaysAbsolute);
     };
 
     // An empty width or height takes the largest picture's and is written back into its field.

@@ -8,11 +8,13 @@
 #include "project/hooks.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <iterator>
@@ -25,9 +27,164 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kinetra");
 
-// Reads the page and joins its lines, each followed by CR LF; a line ends at CR LF, CR or LF. Fails
-// when the page is not a readable file (a folder, a device, a pipe or a missing name) or not text.
+// Reads the page into text, line ends as they are. Fails when the page is not a readable file (a
+// folder, a device, a pipe or a missing name) or not text. The file is read a piece at a time and
+// decoded straight into the text, so that only the page's text is held, whatever its line lengths.
 enum class ReadResult { Ok, NoHandle, Failed };
+
+// Windows-1252, as browsers read pages in Latin-1 or in no declared encoding that are not UTF-8.
+QChar* appendWindows1252(QChar* out, QByteArrayView bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        *out++ = QChar(c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c));
+    }
+    return out;
+}
+
+bool isSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/'; }
+
+// The charset that a <meta> element among the page's first bytes declares (charset="..." or an
+// http-equiv content type with "charset="), as browsers look for it; empty when none is declared.
+QByteArray declaredCharset(QByteArrayView head)
+{
+    auto lower = [](QByteArrayView v) { return v.toByteArray().toLower(); };
+    auto charsetIn = [&](QByteArrayView content) -> QByteArray {
+        const QByteArray text = lower(content);
+        for (qsizetype at = text.indexOf("charset"); at >= 0; at = text.indexOf("charset", at + 1)) {
+            qsizetype i = at + 7;
+            while (i < text.size() && isSpaceByte(text[i]) && text[i] != '/')
+                ++i;
+            if (i >= text.size() || text[i] != '=')
+                continue;
+            ++i;
+            while (i < text.size() && isSpaceByte(text[i]) && text[i] != '/')
+                ++i;
+            if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
+                const qsizetype close = text.indexOf(text[i], i + 1);
+                return close < 0 ? QByteArray() : text.mid(i + 1, close - i - 1);
+            }
+            qsizetype e = i;
+            while (e < text.size() && text[e] != ';' && !isSpaceByte(text[e]))
+                ++e;
+            return text.mid(i, e - i);
+        }
+        return QByteArray();
+    };
+    qsizetype i = 0;
+    const qsizetype n = head.size();
+    while (i < n) {
+        if (head.sliced(i).startsWith("<!--")) {
+            const qsizetype end = head.toByteArray().indexOf("-->", i + 4);
+            if (end < 0)
+                break;
+            i = end + 3;
+            continue;
+        }
+        if (i + 6 <= n && lower(head.sliced(i, 5)) == "<meta" && isSpaceByte(head[i + 5])) {
+            // The attributes of the element, up to its ">".
+            i += 5;
+            QByteArray charset, httpEquiv, content;
+            while (i < n && head[i] != '>') {
+                while (i < n && isSpaceByte(head[i]))
+                    ++i;
+                const qsizetype nameStart = i;
+                while (i < n && head[i] != '=' && head[i] != '>' && !isSpaceByte(head[i]))
+                    ++i;
+                const QByteArray name = lower(head.sliced(nameStart, i - nameStart));
+                while (i < n && isSpaceByte(head[i]) && head[i] != '/')
+                    ++i;
+                QByteArray value;
+                if (i < n && head[i] == '=') {
+                    ++i;
+                    while (i < n && isSpaceByte(head[i]) && head[i] != '/')
+                        ++i;
+                    if (i < n && (head[i] == '"' || head[i] == '\'')) {
+                        const char quote = head[i++];
+                        const qsizetype start = i;
+                        while (i < n && head[i] != quote)
+                            ++i;
+                        value = head.sliced(start, i - start).toByteArray();
+                        if (i < n)
+                            ++i;
+                    } else {
+                        const qsizetype start = i;
+                        while (i < n && head[i] != '>' && !isSpaceByte(head[i]))
+                            ++i;
+                        value = head.sliced(start, i - start).toByteArray();
+                    }
+                }
+                if (name.isEmpty() && i < n && head[i] != '>')
+                    ++i;
+                if (name == "charset" && charset.isEmpty())
+                    charset = value.trimmed().toLower();
+                else if (name == "http-equiv")
+                    httpEquiv = value.trimmed().toLower();
+                else if (name == "content" && content.isEmpty())
+                    content = value;
+            }
+            if (!charset.isEmpty())
+                return charset;
+            if (httpEquiv == "content-type") {
+                const QByteArray fromContent = charsetIn(content);
+                if (!fromContent.isEmpty())
+                    return fromContent;
+            }
+            continue;
+        }
+        ++i;
+    }
+    return QByteArray();
+}
+
+// How a page is decoded.
+struct PageEncoding {
+    enum Kind { UnicodeMarked, Utf8, Windows1252, Named, Undeclared } kind = Undeclared;
+    QStringConverter::Encoding unicode = QStringConverter::Utf8;   // UnicodeMarked
+    QByteArray name;                                               // Named
+};
+
+PageEncoding encodingOf(QByteArrayView head)
+{
+    PageEncoding encoding;
+    if (const auto marked = QStringConverter::encodingForData(head.first(std::min<qsizetype>(4, head.size())))) {
+        encoding.kind = PageEncoding::UnicodeMarked;
+        encoding.unicode = *marked;
+        return encoding;
+    }
+    const QByteArray label = declaredCharset(head.first(std::min<qsizetype>(1024, head.size())));
+    if (label.isEmpty())
+        return encoding;
+    // The labels browsers read as these encodings.
+    static const char* const windows1252[] = {
+        "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1", "iso-ir-100",
+        "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1", "us-ascii", "windows-1252",
+        "x-cp1252", "x-user-defined",
+    };
+    static const char* const utf8[] = {
+        "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8",
+        // A page that declares UTF-16 in its own bytes cannot be UTF-16: browsers read it as UTF-8.
+        "utf-16", "utf-16le", "utf-16be", "unicode", "unicodefeff", "unicodefffe", "csunicode", "iso-10646-ucs-2",
+        "ucs-2",
+    };
+    for (const char* name : windows1252)
+        if (label == name)
+            encoding.kind = PageEncoding::Windows1252;
+    for (const char* name : utf8)
+        if (label == name)
+            encoding.kind = PageEncoding::Utf8;
+    if (encoding.kind == PageEncoding::Undeclared && QStringDecoder(label.constData()).isValid()) {
+        encoding.kind = PageEncoding::Named;
+        encoding.name = label;
+    }
+    return encoding;
+}
+
 ReadResult readPage(const QString& page, QString& text)
 {
     const QFileInfo info(page);
@@ -40,55 +197,77 @@ ReadResult readPage(const QString& page, QString& text)
         return error == EMFILE || error == ENFILE ? ReadResult::NoHandle : ReadResult::Failed;
     }
     text.clear();
+    const PageEncoding encoding = encodingOf(file.peek(1024));
 
-    // A page with a byte-order mark is read whole in its Unicode form. Text that does not decode,
-    // or that holds NUL characters (UTF-16 without its mark, or no text at all), is not a page
+    // The text is written in place: at most one character for each byte read (two for a named
+    // encoding that needs more), grown only should the file grow while it is read.
+    qsizetype used = 0;
+    text.resize(std::max<qint64>(file.size(), 0) + 16);
+    auto room = [&](qsizetype needed) {
+        if (text.size() - used < needed)
+            text.resize(used + needed + (text.size() >> 3) + 16);
+        return text.data() + used;
+    };
+    // Text that holds NUL characters (UTF-16 without its mark, or no text at all) is not a page
     // that can be checked.
-    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(file.peek(4));
-    if (marked && *marked != QStringConverter::Utf8) {
-        const bool wide = *marked == QStringConverter::Utf32 || *marked == QStringConverter::Utf32LE
-            || *marked == QStringConverter::Utf32BE;
-        QString decoded;
-        {
-            const QByteArray bytes = file.readAll();
+    auto written = [&](QChar* end) {
+        const QChar* begin = text.constData() + used;
+        const bool clean = std::none_of(begin, static_cast<const QChar*>(end), [](QChar c) { return c.isNull(); });
+        used = end - text.constData();
+        return clean;
+    };
+
+    constexpr qint64 kPiece = 1 << 20;
+    if (encoding.kind != PageEncoding::Undeclared) {
+        std::optional<QStringDecoder> decoder;
+        if (encoding.kind == PageEncoding::UnicodeMarked)
+            decoder.emplace(encoding.unicode);
+        else if (encoding.kind == PageEncoding::Utf8)
+            decoder.emplace(QStringConverter::Utf8);
+        else if (encoding.kind == PageEncoding::Named)
+            decoder.emplace(encoding.name.constData());
+        const bool unicode = encoding.kind == PageEncoding::UnicodeMarked;
+        const bool wide = unicode && (encoding.unicode == QStringConverter::Utf32 || encoding.unicode == QStringConverter::Utf32LE
+                                      || encoding.unicode == QStringConverter::Utf32BE);
+        if (unicode && encoding.unicode != QStringConverter::Utf8 && file.size() % (wide ? 4 : 2) != 0)
+            return ReadResult::Failed;   // cut off inside a character
+        for (;;) {
+            const QByteArray piece = file.read(kPiece);
             if (file.error() != QFileDevice::NoError)
                 return ReadResult::Failed;
-            if (bytes.size() % (wide ? 4 : 2) != 0)
-                return ReadResult::Failed;   // cut off inside a character
-            QStringDecoder unicode(*marked, QStringConverter::Flag::Stateless);
-            decoded = unicode.decode(bytes);
-            if (unicode.hasError() || !QStringView(decoded).isValidUtf16())
+            if (piece.isEmpty())
+                break;
+            QChar* out = decoder ? room(decoder->requiredSpace(piece.size())) : room(piece.size());
+            out = decoder ? decoder->appendToBuffer(out, piece) : appendWindows1252(out, piece);
+            if (!written(out))
                 return ReadResult::Failed;
         }
-        if (decoded.contains(QChar(0)))
+        text.truncate(used);
+        // The mark itself is no text.
+        if (unicode && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        if (unicode && encoding.unicode != QStringConverter::Utf8
+            && (decoder->hasError() || !QStringView(text).isValidUtf16()))
             return ReadResult::Failed;
-        qsizetype i = 0;
-        const qsizetype n = decoded.size();
-        while (i < n) {
-            qsizetype end = i;
-            while (end < n && decoded.at(end) != u'\r' && decoded.at(end) != u'\n')
-                ++end;
-            text += QStringView(decoded).mid(i, end - i);
-            text += QLatin1String("\r\n");
-            i = end < n && decoded.at(end) == u'\r' && end + 1 < n && decoded.at(end + 1) == u'\n' ? end + 2 : end + 1;
-        }
         return ReadResult::Ok;
     }
 
-    // Any other page line by line, a piece of the file at a time, so that only the page's text is
-    // held and not its bytes as well. Each line is UTF-8 or, when it is not valid UTF-8, text of
-    // the Windows code page, as the project file and the settings are read.
-    constexpr qint64 kPiece = 1 << 20;
-    QByteArray line;          // the bytes of a line that goes on in the next piece
-    bool first = true;
-    bool afterCr = false;     // the last piece ended with a CR, whose LF may begin the next one
-    auto addLine = [&](QByteArrayView bytes) {
-        const QString decoded = DecodeUtf8OrWindows1252(bytes);
-        if (decoded.contains(QChar(0)))
-            return false;
-        text += decoded;
-        text += QLatin1String("\r\n");
-        return true;
+    // No encoding declared: each line is UTF-8 or, when it is not valid UTF-8, text of the
+    // Windows code page, as the project file and the settings are read. A line found not to be
+    // UTF-8 after a piece of it was written is read again from its start.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    qint64 lineStartInFile = 0;
+    qsizetype lineStartInText = 0;
+    bool lineIsWindows = false;
+    QByteArray carry;   // the first bytes of a character cut between two pieces
+    qint64 pieceStart = 0;
+    // Starts the current line again as Windows-1252 text.
+    auto readLineAgain = [&]() {
+        used = lineStartInText;
+        lineIsWindows = true;
+        carry.clear();
+        pieceStart = lineStartInFile;
+        return file.seek(lineStartInFile);
     };
     for (;;) {
         const QByteArray piece = file.read(kPiece);
@@ -96,57 +275,121 @@ ReadResult readPage(const QString& page, QString& text)
             return ReadResult::Failed;
         if (piece.isEmpty())
             break;
-        QByteArrayView rest(piece);
-        if (first && rest.startsWith("\xEF\xBB\xBF"))
-            rest = rest.sliced(3);
-        first = false;
-        if (afterCr && rest.startsWith('\n'))
-            rest = rest.sliced(1);
-        afterCr = false;
-        while (!rest.isEmpty()) {
-            qsizetype end = 0;
-            while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n')
+        const qint64 thisPiece = pieceStart;
+        pieceStart += piece.size();
+        bool again = false;
+        qsizetype at = 0;
+        while (at < piece.size() && !again) {
+            qsizetype end = at;
+            while (end < piece.size() && piece[end] != '\r' && piece[end] != '\n')
                 ++end;
-            if (end == rest.size()) {
-                line += rest;
-                break;
-            }
-            if (line.isEmpty()) {
-                if (!addLine(rest.first(end)))
+            const bool lineEnds = end < piece.size();
+            QByteArrayView segment = QByteArrayView(piece).sliced(at, end - at);
+            if (lineIsWindows) {
+                if (!written(appendWindows1252(room(segment.size()), segment)))
                     return ReadResult::Failed;
             } else {
-                line += rest.first(end);
-                if (!addLine(line))
-                    return ReadResult::Failed;
-                line.clear();
+                QByteArray joined;
+                if (!carry.isEmpty()) {
+                    joined = carry + segment.toByteArray();
+                    segment = joined;
+                    carry.clear();
+                }
+                // A character cut at the end of the piece waits for the next one.
+                if (!lineEnds) {
+                    qsizetype cut = 0;
+                    for (qsizetype k = 1; k <= std::min<qsizetype>(3, segment.size()); ++k) {
+                        const auto c = static_cast<unsigned char>(segment[segment.size() - k]);
+                        if ((c & 0xC0) == 0x80)
+                            continue;
+                        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+                        if (length > k)
+                            cut = k;
+                        break;
+                    }
+                    carry = segment.last(cut).toByteArray();
+                    segment.chop(cut);
+                }
+                if (segment.isValidUtf8() && (!lineEnds || carry.isEmpty())) {
+                    if (!written(utf8.appendToBuffer(room(segment.size()), segment)))
+                        return ReadResult::Failed;
+                } else if (lineStartInFile < thisPiece) {
+                    // Begun in an earlier piece as UTF-8: read the whole line again.
+                    if (!readLineAgain())
+                        return ReadResult::Failed;
+                    again = true;
+                    break;
+                } else {
+                    lineIsWindows = true;
+                    used = lineStartInText;
+                    const QByteArrayView line = QByteArrayView(piece).sliced(lineStartInFile - thisPiece,
+                                                                             end - (lineStartInFile - thisPiece));
+                    if (!written(appendWindows1252(room(line.size()), line)))
+                        return ReadResult::Failed;
+                }
             }
-            if (rest[end] == '\r' && end + 1 == rest.size())
-                afterCr = true;
-            const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
-            rest = rest.sliced(end + (crLf ? 2 : 1));
+            if (!lineEnds)
+                break;
+            // The line break as it is; the next line starts after it.
+            QChar* out = room(1);
+            *out++ = QLatin1Char(piece[end]);
+            written(out);
+            lineIsWindows = false;
+            carry.clear();
+            lineStartInFile = thisPiece + end + 1;
+            lineStartInText = used;
+            at = end + 1;
         }
     }
-    if (!line.isEmpty() && !addLine(line))
-        return ReadResult::Failed;
+    // A last line cut inside a character is no UTF-8.
+    if (!carry.isEmpty() && !lineIsWindows) {
+        if (!readLineAgain())
+            return ReadResult::Failed;
+        for (;;) {
+            const QByteArray piece = file.read(kPiece);
+            if (file.error() != QFileDevice::NoError)
+                return ReadResult::Failed;
+            if (piece.isEmpty())
+                break;
+            if (!written(appendWindows1252(room(piece.size()), piece)))
+                return ReadResult::Failed;
+        }
+    }
+    // Not squeezed: that would hold the text twice for a moment.
+    text.truncate(used);
     return ReadResult::Ok;
 }
 
-// The first name the path's folder lists that equals the path's file name without regard to
-// case; empty when there is none.
-QString nameOnDisk(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString wanted = info.fileName();
-    if (wanted.isEmpty())
+// The names of the folders the check looks into, each folder listed once however many references
+// lead into it.
+class FolderNames {
+public:
+    // The first name the path's folder lists that equals the path's file name without regard to
+    // case and is a file; empty when there is none.
+    QString nameOnDisk(const QString& path)
+    {
+        const QFileInfo info(path);
+        const QString wanted = info.fileName();
+        if (wanted.isEmpty())
+            return QString();
+        auto it = m_folders.find(info.path());
+        if (it == m_folders.end()) {
+            QHash<QString, QStringList> names;
+            const QStringList listed = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+            for (const QString& name : listed)
+                names[name.toCaseFolded()].append(name);
+            it = m_folders.insert(info.path(), names);
+        }
+        for (const QString& name : it->value(wanted.toCaseFolded())) {
+            if (QFileInfo(JoinPath(info.path(), name)).isFile())
+                return name;
+        }
         return QString();
-    const QStringList names = QDir(info.path()).entryList(
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : names) {
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && QFileInfo(JoinPath(info.path(), name)).isFile())
-            return name;
     }
-    return QString();
-}
+
+private:
+    QHash<QString, QHash<QString, QStringList>> m_folders;
+};
 
 // What a message box shows of a name. An over-long one keeps its beginning and its end with an
 // ellipsis between, so that the box stays well within the screen and is laid out at once; a name
@@ -168,18 +411,18 @@ QString shownName(const QString& name)
     return head.toString() + QChar(0x2026) + tail.toString();
 }
 
-void reportMissing(const QString& path)
+int reportMissing(const QString& path, int buttons)
 {
-    MsgBox(QStringLiteral("The file ") + shownName(path)
+    return MsgBox(QStringLiteral("The file ") + shownName(path)
                + QStringLiteral(" was referred to in the HTML file, but could not be found in that location your system."),
-           Mb::OkOnly + Mb::Exclamation, kTitle);
+           buttons + Mb::Exclamation, kTitle);
 }
 
-void reportClassCase(const QString& folder, const QString& name)
+int reportClassCase(const QString& folder, const QString& name, int buttons)
 {
-    MsgBox(QStringLiteral("The Class file ") + shownName(JoinPath(folder, name))
+    return MsgBox(QStringLiteral("The Class file ") + shownName(JoinPath(folder, name))
                + QStringLiteral(" should only contain lower case letters"),
-           Mb::OkOnly, kTitle);
+           buttons, kTitle);
 }
 
 } // namespace
@@ -226,14 +469,62 @@ private:
     qsizetype m_found = -1;
 };
 
+bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Finds a name followed by "=", with blanks or tabs allowed on either side of the "=", for
+// starting points that never move back (as ForwardFinder).
+class KeyFinder {
+public:
+    KeyFinder(QStringView haystack, QStringView name, Qt::CaseSensitivity cs)
+        : m_haystack(haystack), m_names(haystack, name, cs), m_nameSize(name.size()) {}
+    // The position of the name; *valueStart: the first character after the "=" and its blanks.
+    qsizetype from(qsizetype start, qsizetype* valueStart)
+    {
+        if (m_from < 0 || start < m_from || (m_found >= 0 && m_found < start)) {
+            m_from = start;
+            m_found = -1;
+            for (qsizetype s = start; s <= m_haystack.size();) {
+                const qsizetype at = m_names.from(s);
+                if (at < 0)
+                    break;
+                qsizetype e = at + m_nameSize;
+                while (e < m_haystack.size() && isBlankOrTab(m_haystack.at(e)))
+                    ++e;
+                if (e < m_haystack.size() && m_haystack.at(e) == u'=') {
+                    ++e;
+                    m_keyEnd = e;
+                    while (e < m_haystack.size() && isBlankOrTab(m_haystack.at(e)))
+                        ++e;
+                    m_found = at;
+                    m_valueStart = e;
+                    break;
+                }
+                s = at + 1;
+            }
+        }
+        *valueStart = m_valueStart;
+        return m_found;
+    }
+    qsizetype keyEnd() const { return m_keyEnd; }
+
+private:
+    QStringView m_haystack;
+    ForwardFinder m_names;
+    qsizetype m_nameSize;
+    qsizetype m_from = -1;
+    qsizetype m_found = -1;
+    qsizetype m_keyEnd = 0;
+    qsizetype m_valueStart = 0;
+};
+
 // The value written after name and "=" in a text, read as ExtractAttributeValue reads it, over one
 // block of the page. Each round looks at the remaining text from a start that only moves forward;
 // the remaining text is trimmed of blanks before its value is read.
 class ValueReader {
 public:
     ValueReader(QStringView block, const QString& name, Qt::CaseSensitivity cs)
-        : m_block(block), m_name(name), m_key(name + QLatin1Char('=')),
-          m_names(block, m_name, cs), m_keys(block, m_key, cs)
+        : m_block(block), m_name(name),
+          m_names(block, m_name, cs), m_keys(block, m_name, cs)
     {
         // The end of the text without its trailing blanks is the same for every round.
         m_end = block.size();
@@ -256,12 +547,12 @@ public:
         m_trimmed = m_start;
         while (m_trimmed < m_end && isBlank(m_block.at(m_trimmed)))
             ++m_trimmed;
-        const qsizetype at = m_trimmed >= m_end ? -1 : m_keys.from(m_trimmed);
-        if (at < 0 || at + m_key.size() > m_end)
+        qsizetype start = 0;
+        const qsizetype at = m_trimmed >= m_end ? -1 : m_keys.from(m_trimmed, &start);
+        if (at < 0 || m_keys.keyEnd() > m_end)
             return QStringView();
         if (at == m_valueKeyAt)
             return m_value;
-        const qsizetype start = at + m_key.size();
         QStringView raw;
         if (start < m_end) {
             const QChar first = m_block.at(start);
@@ -269,9 +560,9 @@ public:
             const bool quoted = first == u'"' || first == u'\'';
             const QChar closing = quoted ? first : QChar(u'"');
             // An unquoted value is read from its first character, so "Code=>" or "Code=" before a
-            // line end has no value; a blank right after "=" is passed over, so "value= a.gif"
-            // reads a.gif.
-            qsizetype end = quoted || isBlank(first) ? start + 1 : start;
+            // line end has no value; blanks around "=" are passed over, so "value = a.gif" and
+            // value = "a.gif" read a.gif.
+            qsizetype end = quoted ? start + 1 : start;
             while (end < m_end) {
                 const QChar c = m_block.at(end);
                 if (c == closing || c == u'>')
@@ -315,9 +606,8 @@ private:
 
     QStringView m_block;
     QString m_name;
-    QString m_key;
     ForwardFinder m_names;
-    ForwardFinder m_keys;
+    KeyFinder m_keys;
     qsizetype m_end = 0;
     qsizetype m_start = 0;
     qsizetype m_nameAt = -1;
@@ -367,7 +657,7 @@ qsizetype collectParamFiles(QStringView block, const QString& name)
             const QString decoded = decodeCharacterReferences(value);
             // Pictures and sounds are named in any case, as cameras and old editors write them.
             auto holds = [&decoded](QLatin1String type) { return decoded.contains(type, Qt::CaseInsensitive); };
-            if (decoded.contains(QLatin1String(".class"))) {
+            if (holds(QLatin1String(".class"))) {
                 AddUniqueLink(decoded);
             } else if (holds(QLatin1String(".gif")) || holds(QLatin1String(".jpg")) || holds(QLatin1String(".jpeg"))
                        || holds(QLatin1String(".au"))) {
@@ -416,14 +706,52 @@ QString decodeCharacterReferences(QStringView text)
     const qsizetype firstAmp = text.indexOf(u'&');
     if (firstAmp < 0)
         return text.toString();
+    // Names that need their ";", for characters beyond Latin-1 (HTML 4's list).
     static const struct {
         QStringView name;
         char16_t c;
     } named[] = {
-        {u"quot", u'"'}, {u"QUOT", u'"'}, {u"lt", u'<'},  {u"LT", u'<'},   {u"gt", u'>'},
-        {u"GT", u'>'},   {u"amp", u'&'},  {u"AMP", u'&'}, {u"apos", u'\''},
+        {u"apos", 0x27}, {u"OElig", 0x152}, {u"oelig", 0x153}, {u"Scaron", 0x160}, {u"scaron", 0x161},
+        {u"Yuml", 0x178}, {u"fnof", 0x192}, {u"circ", 0x2C6}, {u"tilde", 0x2DC}, {u"Alpha", 0x391},
+        {u"Beta", 0x392}, {u"Gamma", 0x393}, {u"Delta", 0x394}, {u"Epsilon", 0x395}, {u"Zeta", 0x396},
+        {u"Eta", 0x397}, {u"Theta", 0x398}, {u"Iota", 0x399}, {u"Kappa", 0x39A}, {u"Lambda", 0x39B},
+        {u"Mu", 0x39C}, {u"Nu", 0x39D}, {u"Xi", 0x39E}, {u"Omicron", 0x39F}, {u"Pi", 0x3A0},
+        {u"Rho", 0x3A1}, {u"Sigma", 0x3A3}, {u"Tau", 0x3A4}, {u"Upsilon", 0x3A5}, {u"Phi", 0x3A6},
+        {u"Chi", 0x3A7}, {u"Psi", 0x3A8}, {u"Omega", 0x3A9}, {u"alpha", 0x3B1}, {u"beta", 0x3B2},
+        {u"gamma", 0x3B3}, {u"delta", 0x3B4}, {u"epsilon", 0x3B5}, {u"zeta", 0x3B6}, {u"eta", 0x3B7},
+        {u"theta", 0x3B8}, {u"iota", 0x3B9}, {u"kappa", 0x3BA}, {u"lambda", 0x3BB}, {u"mu", 0x3BC},
+        {u"nu", 0x3BD}, {u"xi", 0x3BE}, {u"omicron", 0x3BF}, {u"pi", 0x3C0}, {u"rho", 0x3C1},
+        {u"sigmaf", 0x3C2}, {u"sigma", 0x3C3}, {u"tau", 0x3C4}, {u"upsilon", 0x3C5}, {u"phi", 0x3C6},
+        {u"chi", 0x3C7}, {u"psi", 0x3C8}, {u"omega", 0x3C9}, {u"thetasym", 0x3D1}, {u"upsih", 0x3D2},
+        {u"piv", 0x3D6}, {u"ensp", 0x2002}, {u"emsp", 0x2003}, {u"thinsp", 0x2009}, {u"zwnj", 0x200C},
+        {u"zwj", 0x200D}, {u"lrm", 0x200E}, {u"rlm", 0x200F}, {u"ndash", 0x2013}, {u"mdash", 0x2014},
+        {u"lsquo", 0x2018}, {u"rsquo", 0x2019}, {u"sbquo", 0x201A}, {u"ldquo", 0x201C}, {u"rdquo", 0x201D},
+        {u"bdquo", 0x201E}, {u"dagger", 0x2020}, {u"Dagger", 0x2021}, {u"bull", 0x2022}, {u"hellip", 0x2026},
+        {u"permil", 0x2030}, {u"prime", 0x2032}, {u"Prime", 0x2033}, {u"lsaquo", 0x2039}, {u"rsaquo", 0x203A},
+        {u"oline", 0x203E}, {u"frasl", 0x2044}, {u"euro", 0x20AC}, {u"image", 0x2111}, {u"weierp", 0x2118},
+        {u"real", 0x211C}, {u"trade", 0x2122}, {u"alefsym", 0x2135}, {u"larr", 0x2190}, {u"uarr", 0x2191},
+        {u"rarr", 0x2192}, {u"darr", 0x2193}, {u"harr", 0x2194}, {u"crarr", 0x21B5}, {u"lArr", 0x21D0},
+        {u"uArr", 0x21D1}, {u"rArr", 0x21D2}, {u"dArr", 0x21D3}, {u"hArr", 0x21D4}, {u"forall", 0x2200},
+        {u"part", 0x2202}, {u"exist", 0x2203}, {u"empty", 0x2205}, {u"nabla", 0x2207}, {u"isin", 0x2208},
+        {u"notin", 0x2209}, {u"ni", 0x220B}, {u"prod", 0x220F}, {u"sum", 0x2211}, {u"minus", 0x2212},
+        {u"lowast", 0x2217}, {u"radic", 0x221A}, {u"prop", 0x221D}, {u"infin", 0x221E}, {u"ang", 0x2220},
+        {u"and", 0x2227}, {u"or", 0x2228}, {u"cap", 0x2229}, {u"cup", 0x222A}, {u"int", 0x222B},
+        {u"there4", 0x2234}, {u"sim", 0x223C}, {u"cong", 0x2245}, {u"asymp", 0x2248}, {u"ne", 0x2260},
+        {u"equiv", 0x2261}, {u"le", 0x2264}, {u"ge", 0x2265}, {u"sub", 0x2282}, {u"sup", 0x2283},
+        {u"nsub", 0x2284}, {u"sube", 0x2286}, {u"supe", 0x2287}, {u"oplus", 0x2295}, {u"otimes", 0x2297},
+        {u"perp", 0x22A5}, {u"sdot", 0x22C5}, {u"lceil", 0x2308}, {u"rceil", 0x2309}, {u"lfloor", 0x230A},
+        {u"rfloor", 0x230B}, {u"lang", 0x2329}, {u"rang", 0x232A}, {u"loz", 0x25CA}, {u"spades", 0x2660},
+        {u"clubs", 0x2663}, {u"hearts", 0x2665}, {u"diams", 0x2666},
     };
-    // The Latin-1 names, for the characters U+00A0 to U+00FF in order.
+    // Names a browser reads with or without their ";": the markup characters and the Latin-1
+    // names, for the characters U+00A0 to U+00FF in order.
+    static const struct {
+        QStringView name;
+        char16_t c;
+    } markup[] = {
+        {u"quot", u'"'}, {u"QUOT", u'"'}, {u"lt", u'<'}, {u"LT", u'<'}, {u"gt", u'>'},
+        {u"GT", u'>'},   {u"amp", u'&'},  {u"AMP", u'&'}, {u"COPY", 0xA9}, {u"REG", 0xAE},
+    };
     static const QStringView latin1[] = {
         u"nbsp",   u"iexcl",  u"cent",   u"pound",  u"curren", u"yen",    u"brvbar", u"sect",
         u"uml",    u"copy",   u"ordf",   u"laquo",  u"not",    u"shy",    u"reg",    u"macr",
@@ -439,6 +767,31 @@ QString decodeCharacterReferences(QStringView text)
         u"oslash", u"ugrave", u"uacute", u"ucirc",  u"uuml",   u"yacute", u"thorn",  u"yuml",
     };
     static_assert(std::size(latin1) == 96);
+    // Numbers 128 to 159 stand for the Windows-1252 characters, as browsers read them.
+    static const char16_t windows1252[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    auto isAlnum = [](QChar c) { return c.unicode() < 128 && isalnum(c.unicode()); };
+    // The legacy name at the start of rest and its character; the longest one wins.
+    auto legacy = [&](QStringView rest, char16_t* c) -> qsizetype {
+        qsizetype best = 0;
+        for (const auto& entry : markup) {
+            if (entry.name.size() > best && rest.startsWith(entry.name)) {
+                best = entry.name.size();
+                *c = entry.c;
+            }
+        }
+        for (qsizetype k = 0; k < qsizetype(std::size(latin1)); ++k) {
+            if (latin1[k].size() > best && rest.startsWith(latin1[k])) {
+                best = latin1[k].size();
+                *c = char16_t(0xA0 + k);
+            }
+        }
+        return best;
+    };
+
     QString result;
     result.reserve(text.size());
     result += text.left(firstAmp);
@@ -450,40 +803,59 @@ QString decodeCharacterReferences(QStringView text)
             ++i;
             continue;
         }
-        // A reference runs from "&" to the next ";", which must come within a few characters.
-        const qsizetype semi = text.mid(i + 1, 10).indexOf(u';');
-        const QStringView body = semi < 0 ? QStringView() : text.mid(i + 1, semi);
-        bool decoded = false;
-        if (body.size() > 1 && body.front() == u'#') {
-            const bool hex = body.at(1) == u'x' || body.at(1) == u'X';
-            const QStringView digits = body.mid(hex ? 2 : 1);
-            bool ok = !digits.isEmpty();
-            for (QChar d : digits)
-                ok = ok && d.unicode() < 128 && (hex ? isxdigit(d.unicode()) : isdigit(d.unicode()));
-            const uint code = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
-            // NUL, surrogates and numbers beyond Unicode name no character.
-            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
-                const char32_t ucs4 = code;
-                result += QString::fromUcs4(&ucs4, 1);
-                decoded = true;
+        const QStringView rest = text.mid(i + 1);
+        qsizetype used = 0;   // characters of the reference after the "&"
+        if (rest.startsWith(u'#')) {
+            // A number, with or without its ";".
+            const bool hex = rest.size() > 1 && (rest.at(1) == u'x' || rest.at(1) == u'X');
+            qsizetype d = hex ? 2 : 1;
+            const qsizetype digitsStart = d;
+            quint64 code = 0;
+            for (; d < rest.size(); ++d) {
+                const ushort u = rest.at(d).unicode();
+                if (u >= 128 || !(hex ? isxdigit(u) : isdigit(u)))
+                    break;
+                if (code <= 0x10FFFF)
+                    code = code * (hex ? 16 : 10) + (isdigit(u) ? u - '0' : (tolower(u) - 'a' + 10));
             }
-        } else if (!body.isEmpty()) {
+            if (d > digitsStart) {
+                used = d + (d < rest.size() && rest.at(d) == u';' ? 1 : 0);
+                if (code >= 0x80 && code <= 0x9F) {
+                    result += QChar(windows1252[code - 0x80]);
+                } else if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+                    result += QChar(0xFFFD);
+                } else {
+                    const char32_t ucs4 = char32_t(code);
+                    result += QString::fromUcs4(&ucs4, 1);
+                }
+            }
+        } else {
+            const qsizetype semi = rest.left(12).indexOf(u';');
+            const QStringView body = semi < 0 ? QStringView() : rest.left(semi);
+            char16_t decoded = 0;
             for (const auto& entry : named) {
-                if (body == entry.name) {
-                    result += QChar(entry.c);
-                    decoded = true;
+                if (!body.isEmpty() && body == entry.name) {
+                    decoded = entry.c;
+                    used = semi + 1;
                     break;
                 }
             }
-            for (qsizetype k = 0; !decoded && k < qsizetype(std::size(latin1)); ++k) {
-                if (body == latin1[k]) {
-                    result += QChar(char16_t(0xA0 + k));
-                    decoded = true;
-                }
+            if (!used) {
+                const qsizetype length = legacy(rest, &decoded);
+                const bool withSemicolon = length > 0 && length == semi;
+                const QChar next = length < rest.size() ? rest.at(length) : QChar();
+                // In an attribute a name without ";" counts only before a character that cannot
+                // go on a name.
+                if (withSemicolon)
+                    used = length + 1;
+                else if (length > 0 && !isAlnum(next) && next != u'=')
+                    used = length;
             }
+            if (used)
+                result += QChar(decoded);
         }
-        if (decoded) {
-            i += body.size() + 2;
+        if (used) {
+            i += used + 1;
         } else {
             result += c;
             ++i;
@@ -531,24 +903,59 @@ void CollectParamFileValues(QString& text, const QString& name)
     text = text.mid(rest);
 }
 
+namespace {
+
+// The next closing tag "</applet", blanks or line breaks, ">" from start on, in any case; -1 when
+// there is none. *length: its length.
+qsizetype closingTag(QStringView page, qsizetype start, qsizetype* length)
+{
+    for (qsizetype at = page.indexOf(u"</applet", start, Qt::CaseInsensitive); at >= 0;
+         at = page.indexOf(u"</applet", at + 1, Qt::CaseInsensitive)) {
+        qsizetype e = at + 8;
+        while (e < page.size() && (page.at(e) == u' ' || page.at(e) == u'\t' || page.at(e) == u'\r' || page.at(e) == u'\n'))
+            ++e;
+        if (e < page.size() && page.at(e) == u'>') {
+            *length = e + 1 - at;
+            return at;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 void ScanAppletReferences(const QString& text)
 {
     // Attribute names are read in any case, as browsers read them.
     if (!text.contains(QLatin1String("value"), Qt::CaseInsensitive))
         return;
     const QString open = QStringLiteral("APPLET");
-    const QString close = QStringLiteral("</APPLET>");
     const QStringView page(text);
+    ForwardFinder opens(page, open, Qt::CaseInsensitive);
+    ForwardFinder comments(page, u"<!--", Qt::CaseSensitive);
     qsizetype from = 0;
     for (;;) {
-        const qsizetype a = page.indexOf(open, from, Qt::CaseInsensitive);
-        const qsizetype c = page.indexOf(close, from, Qt::CaseInsensitive);
-        if (a < 0 || c < 0)
+        qsizetype a = opens.from(from);
+        // An element inside an HTML comment is no element: the comment is passed over whole.
+        for (qsizetype comment = comments.from(from); a >= 0 && comment >= 0 && comment < a;
+             comment = comments.from(from)) {
+            const qsizetype commentEnd = page.indexOf(u"-->", comment + 4);
+            if (commentEnd < 0)
+                return;
+            from = commentEnd + 3;
+            if (a < from)
+                a = opens.from(from);
+        }
+        if (a < 0)
             return;
+        qsizetype closeLength = 0;
+        const qsizetype c = closingTag(page, from, &closeLength);
         // The first "APPLET" lies inside a closing tag: no element can be cut out, the scan ends.
-        if (c < a)
+        if (c >= 0 && c < a)
             return;
-        const QStringView block = page.mid(a, c - a);
+        // An element never closed runs to the end of the page, as browsers read it.
+        const qsizetype blockEnd = c < 0 ? page.size() : c;
+        const QStringView block = page.mid(a, blockEnd - a);
 
         QStringList bases;
         collectAttribute(block, QStringLiteral("Codebase"), Qt::CaseInsensitive, QString(), &bases);
@@ -561,21 +968,15 @@ void ScanAppletReferences(const QString& text)
         collectAttribute(block, QStringLiteral("Code"), Qt::CaseInsensitive, bases.isEmpty() ? QString() : bases.first(),
                          nullptr);
 
-        from = c + close.size();
+        if (c < 0)
+            return;
+        from = c + closeLength;
     }
 }
 
 QString ReferenceToPath(const QString& page, const QString& reference)
 {
-    // "|" is an ordinary character of a file name here: file:///a|b.gif names /a|b.gif.
-    QString copy = reference;
-    if (reference.contains(QLatin1String("file:///"), Qt::CaseInsensitive)) {
-        const QString path = ConvertFileUrlToPath(copy);
-        if (!path.contains(u'%'))
-            return path;
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(path.toUtf8()));
-    }
-    return ResolveRelativePath(page, copy);
+    return AddressToPath(page, reference);
 }
 
 int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
@@ -617,11 +1018,21 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
         QString classFile;   // the class file's name on disk; empty for a missing file
     };
     QList<Problem> problems;
+    QSet<QString> looked;            // paths already looked at: one name written several ways
+    QStringList missingFolders;      // code bases that are not there, each with a final "/"
+    FolderNames folders;
     for (qsizetype i = 1; i < gLinkList.size(); ++i) {
         const QString reference = gLinkList.at(i);
         if (reference.isEmpty())
             continue;
         const QString path = ReferenceToPath(page, reference);
+        if (looked.contains(path))
+            continue;
+        looked.insert(path);
+        // A file below a code base already reported missing is missing with it.
+        if (std::any_of(missingFolders.cbegin(), missingFolders.cend(),
+                        [&path](const QString& folder) { return path.startsWith(folder); }))
+            continue;
         const bool isClass = GetExtension(path).compare(QLatin1String("class"), Qt::CaseInsensitive) == 0;
         const QString lowerName = GetFileName(path.toLower());
         if (FileExists(path)) {
@@ -634,23 +1045,29 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
         if (isClass) {
             // Not there as written, but in another case: when that name is not all small letters,
             // renaming the file is the mend; otherwise the page names a file the server lacks.
-            const QString listed = nameOnDisk(path);
+            const QString listed = folders.nameOnDisk(path);
             if (!listed.isEmpty() && listed != lowerName) {
                 problems.append({GetDirectory(path), listed});
                 continue;
             }
         }
-        if (gCodeBaseLinks.contains(reference) && QFileInfo(path).isDir())
-            continue;
+        if (gCodeBaseLinks.contains(reference)) {
+            if (QFileInfo(path).isDir())
+                continue;
+            missingFolders.append(path.endsWith(u'/') ? path : path + u'/');
+        }
         problems.append({path, QString()});
     }
     SetNormalCursor();
 
-    for (const Problem& problem : problems) {
-        if (problem.classFile.isEmpty())
-            reportMissing(problem.path);
-        else
-            reportClassCase(problem.path, problem.classFile);
+    // One box for each problem; from the second on, Cancel stops the check.
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        const Problem& problem = problems.at(i);
+        const int buttons = i == 0 ? Mb::OkOnly : Mb::OkCancel;
+        const int answer = problem.classFile.isEmpty() ? reportMissing(problem.path, buttons)
+                                                        : reportClassCase(problem.path, problem.classFile, buttons);
+        if (i > 0 && answer == Mb::Cancel)
+            break;
     }
     if (problems.isEmpty())
         MsgBox(QStringLiteral("There were no errors found."), Mb::OkOnly, kTitle);

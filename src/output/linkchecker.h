@@ -23,9 +23,11 @@ void AppendLink(const QString& text);
 // Looks the text up in a hash beside the list, so that many references stay quick.
 void AddUniqueLink(const QString& text);
 
-// The text with its character references replaced by their characters: &quot; &lt; &gt; &amp;
-// &apos;, the Latin-1 names (&nbsp; to &yuml;, such as &eacute;) and numeric ones (&#34; &#x22;).
-// A "&" that starts no such reference stays as it is.
+// The text with its character references replaced by their characters, as a browser reads them in
+// an attribute: &quot; &lt; &gt; &amp; and the Latin-1 names (&nbsp; to &yuml;, such as &eacute;),
+// also without their ";" before a character that cannot go on a name; the other names of HTML 4
+// (&euro; &rsquo; &ndash; ...); numeric ones (&#34; &#x22;, with or without ";"), 128 to 159 as
+// the Windows-1252 characters. A "&" that starts no such reference stays as it is.
 QString decodeCharacterReferences(QStringView text);
 
 // The text trimmed of blanks, then of one leading and one trailing double quote.
@@ -47,12 +49,13 @@ void CollectParamFileValues(QString& text, const QString& name);
 // Fills gLinkList from every APPLET element of the page text.
 void ScanAppletReferences(const QString& text);
 
-// The local path that a reference of the page stands for. A file address is read as a browser
-// reads it: its %XX escapes stand for the bytes of the name in UTF-8.
+// The local path that a reference of the page stands for, read as a browser reads it
+// (AddressToPath): relative and file addresses alike, %XX escapes standing for the bytes of the
+// name in UTF-8, "?" and "#" ending the path.
 QString ReferenceToPath(const QString& page, const QString& reference);
 
 // The whole check, on the shared dialog: asks for the page (initDir: the default folder), reads it,
-// scans it and reports. Returns the number of problems reported, or -1 when the check did not run
+// scans it and reports. Returns the number of problems found, or -1 when the check did not run
 // to its report (cancelled, or the page could not be read).
 int RunLinkCheck(CommonDialog& dialog, const QString& initDir);
 

@@ -1,12 +1,13 @@
 #include "references.h"
 
+#include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "foundation/textutil.h"
 #include "project/hooks.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
-#include <algorithm>
 
 namespace {
 
@@ -59,8 +60,14 @@ QString MakeRelativePath(const QString& target, const QString& base)
     return QString();
 }
 
-QString MakeHtmlReference(const QString& path, const QString& projectPath, bool alwaysAbsolute)
+namespace {
+
+// MakeHtmlReference's text, and whether it is an absolute path (written after "file://").
+// trimBlanks: blanks at both ends are taken off.
+QString referenceText(const QString& path, const QString& projectPath, bool alwaysAbsolute, bool trimBlanks,
+                      bool* absolute)
 {
+    *absolute = false;
     if (path.isEmpty() || projectPath.isEmpty())
         return QString();
 
@@ -78,11 +85,30 @@ QString MakeHtmlReference(const QString& path, const QString& projectPath, bool 
     if (text.size() > 1) {
         if (relative && text.startsWith(u'/'))
             text.remove(0, 1);
-        text = TrimBlanks(text);
+        if (trimBlanks)
+            text = TrimBlanks(text);
     }
-    if (text.startsWith(u'/'))
-        text = QStringLiteral("file://") + text;
+    *absolute = text.startsWith(u'/');
     return text;
+}
+
+} // namespace
+
+QString MakeHtmlReference(const QString& path, const QString& projectPath, bool alwaysAbsolute)
+{
+    bool absolute = false;
+    const QString text = referenceText(path, projectPath, alwaysAbsolute, true, &absolute);
+    return absolute ? QStringLiteral("file://") + text : text;
+}
+
+QString MakeHtmlAddress(const QString& path, const QString& projectPath, bool alwaysAbsolute)
+{
+    // A blank at either end belongs to the name when the path, so written, is there on disk; a
+    // path that is not there lost its stray blanks as a typed path always has.
+    const bool named = QFileInfo::exists(path);
+    bool absolute = false;
+    const QString text = referenceText(path, projectPath, alwaysAbsolute, !named, &absolute);
+    return absolute ? FileAddress(text) : EncodeAddressPath(text, true);
 }
 
 bool AlwaysUseAbsoluteReferences()
@@ -98,24 +124,5 @@ QString MakeHtmlReference(const QString& path)
 
 QString MakePreviewReference(const QString& path)
 {
-    // A path without its root still gets a well-formed address.
-    const QString address = path.startsWith(u'/') ? QStringLiteral("file://") + path : QStringLiteral("file:///") + path;
-    const bool plain = std::all_of(address.cbegin(), address.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (plain)
-        return address;
-    const QByteArray bytes = address.toUtf8();
-    static const char hex[] = "0123456789ABCDEF";
-    QString text;
-    text.reserve(bytes.size() * 3);
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c <= 0x20 || c >= 0x7F || c == '%' || c == '#' || c == '?') {
-            text += QLatin1Char('%');
-            text += QLatin1Char(hex[c >> 4]);
-            text += QLatin1Char(hex[c & 0xF]);
-        } else {
-            text += QLatin1Char(char(c));
-        }
-    }
-    return text;
+    return FileAddress(path);
 }

@@ -19,8 +19,11 @@ QString MakeHtmlReference(const QString& path, const QString& projectPath, bool 
 QString MakeHtmlReference(const QString& path);
 bool AlwaysUseAbsoluteReferences();
 
-// The absolute "file://" address the preview page uses, letter case and blanks as they are. A path
-// that holds a character beyond plain ASCII is written as file addresses are: its bytes in UTF-8,
-// each one beyond ASCII, each blank or control character and each "%", "#" and "?" as a %XX
-// escape, so that a browser finds the file whatever encoding it reads the page in.
+// The address the applet element writes for path: MakeHtmlReference's choice of a relative or an
+// absolute reference, written as an address (EncodeAddressPath, FileAddress), so that a browser
+// finds that very file whatever encoding it reads the page in. Blanks at either end are kept when
+// the path, so written, exists.
+QString MakeHtmlAddress(const QString& path, const QString& projectPath, bool alwaysAbsolute);
+
+// The absolute "file://" address the preview page uses (FileAddress), letter case as it is.
 QString MakePreviewReference(const QString& path);

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -195,6 +198,82 @@ private slots:
         QCOMPARE(gLinkList.size(), 7);   // code base, background, two frames, the class file
     }
 
+    // Names a Linux folder can hold, through the element of Output (relative and absolute) and the
+    // preview page. Each parameter is read back as a browser hands it to the applet: the page
+    // decoded as UTF-8 and as Windows-1252, its character references decoded, the first comma
+    // piece resolved against the page's address. It must lead to exactly the file it was written
+    // for. Then the same page through the check: with the files there no box, without them one box
+    // for each.
+    void namesAsBrowsersFindThem_data()
+    {
+        QTest::addColumn<int>("mode");   // 0 relative, 1 absolute, 2 preview
+        QTest::newRow("relative") << 0;
+        QTest::newRow("absolute") << 1;
+        QTest::newRow("preview") << 2;
+    }
+    void namesAsBrowsersFindThem()
+    {
+        QFETCH(int, mode);
+        const QStringList names = {
+            "a.gif", "photo#1.gif", "what?.gif", "a%41.gif", "my%20pic.gif", "my pic.gif", "back\\slash.gif",
+            "photos/Plage été.JPG", "a,b.gif", " lead.gif", "trail.gif ", "x&amp;y.gif", "q\"<b>.gif",
+            "tab\there.gif", "line\nbreak.gif", "50%off.gif", "100%/y.gif", "Web #2/z.gif", "C#/x.gif",
+            "a:b.gif", "é#1.gif", "x#1.gif", "price€.gif", "smile😀.gif", "semi;colon=+'`{}.gif",
+            "~tilde/..dots.gif", ":colon/c.gif",
+        };
+        const QString site = path("Web #2 site");
+        writeFile(site + "/classes/zel.class");
+        for (const QString& name : names)
+            writeFile(site + "/" + name);
+        AppletFields fields;
+        fields.classFolder = site + "/classes";
+        fields.width = "10";
+        fields.height = "10";
+        fields.backImage = site + "/" + names.at(1);
+        AppletContext context;
+        context.projectPath = site + "/show.zel";
+        context.alwaysAbsolute = mode == 1;
+        context.previewMode = mode == 2;
+        context.measure = [](const QString&) { return QSize(1, 1); };
+        QVector<FrameInfo> frames(names.size() + 1);
+        for (qsizetype n = 0; n < names.size(); ++n)
+            frames[n + 1].ImageFile = site + "/" + names.at(n);
+        const AppletOutput out = BuildAppletHtml(fields, context, frames, int(names.size()));
+        QVERIFY(out.html.has_value());
+        const QByteArray page = "<html><body>\r\n" + out.html->toUtf8() + "</body></html>\r\n";
+        const QString pagePath = site + "/index.htm";
+
+        QStringDecoder windows1252("windows-1252");
+        QVERIFY(windows1252.isValid());
+        for (const QString& text : QStringList{QString::fromUtf8(page), windows1252.decode(page)}) {
+            const QRegularExpression param(QStringLiteral("<param name=\"(no\\d+|bgimage)\" value=\"([^\"]*)\">"));
+            QStringList found;
+            for (auto match = param.globalMatch(text); match.hasNext();) {
+                const auto m = match.next();
+                QString value = m.captured(2);
+                value.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&");
+                const QString piece = value.section(u',', 0, 0).trimmed();
+                const QUrl address = QUrl::fromLocalFile(pagePath).resolved(QUrl(piece));
+                QVERIFY2(address.isLocalFile(), qPrintable(piece));
+                found << address.toLocalFile();
+            }
+            QStringList expected{site + "/" + names.at(1)};
+            for (const QString& name : names)
+                expected << site + "/" + name;
+            QCOMPARE(found, expected);
+        }
+
+        QCOMPARE(check(page, "Web #2 site/index.htm"), QStringList{kNoErrors});
+        QStringList boxes;
+        for (const QString& name : names) {
+            QVERIFY(QFile::remove(site + "/" + name));
+            boxes << missingText(site + "/" + name);
+        }
+        boxes.move(1, 0);   // the background picture comes first
+        s.messages->calls.clear();
+        QCOMPARE(check(page, "Web #2 site/index.htm"), boxes);
+    }
+
     void classFileIsLookedForInTheCodeBase()
     {
         // zel.class beside the page does not count: the element says it lies in classes.
@@ -211,8 +290,8 @@ private slots:
         writeFile(path("pics/bg.gif"));
         writeFile(path("pics/a.gif"));
         writeFile(path("pics/gone.jpg"));
-        QCOMPARE(check(generatorPage()),
-                 QStringList({missingText(path("classes")), missingText(path("classes/zel.class"))}));
+        // The folder is the one problem: the class file inside it is not reported again.
+        QCOMPARE(check(generatorPage()), QStringList{missingText(path("classes"))});
     }
 
     void everyElementIsScannedEachReferenceOnce()
@@ -265,6 +344,12 @@ private slots:
         QTest::newRow("bar kept") << "file:///C|/Web/a.gif" << "/C|/Web/a.gif";
         QTest::newRow("relative") << "pics/a.gif" << "/site/pics/a.gif";
         QTest::newRow("escapes in a file url") << "file:///u/%C3%A9t%C3%A9/a%20b%25.gif" << "/u/été/a b%.gif";
+        QTest::newRow("localhost") << "file://localhost/u/a.gif" << "/u/a.gif";
+        QTest::newRow("escapes in a relative reference") << "my%20pic%2C1.gif" << "/site/my pic,1.gif";
+        QTest::newRow("percent that is no escape") << "50%off/100%.gif" << "/site/50%off/100%.gif";
+        QTest::newRow("query and fragment end the path") << "a.gif?v=1#x" << "/site/a.gif";
+        QTest::newRow("backslash and dot steps") << "pics\\..\\.%2E/b.gif" << "/b.gif";
+        QTest::newRow("blanks and line breaks") << " \tpi\ncs/a.gif \r\n" << "/site/pics/a.gif";
     }
     void referenceToPath()
     {
@@ -331,7 +416,7 @@ private slots:
             << QStringList{kNoErrors};
         QTest::newRow("ampersand that is no reference")
             << QStringList{"zel.class", "pics/a&b.gif", "pics/c&#;d.gif"}
-            << QByteArray("pics/a&b.gif, 0, 0\r\npics/c&#;d.gif, 0, 0") << QStringList{kNoErrors};
+            << QByteArray("pics/a&b.gif, 0, 0\r\npics/c&%23;d.gif, 0, 0") << QStringList{kNoErrors};
         QTest::newRow("bar in a file address")
             << QStringList{"zel.class", "a|b.gif"} << QByteArray("file://@/a|b.gif, 0, 0\r\nfile://@/c|d.gif, 0, 0")
             << QStringList{"missing:c|d.gif"};
@@ -389,7 +474,7 @@ private slots:
         QTest::newRow("ampersands in names")
             << QStringList{"zel.class", "x&amp;y.gif", "a&#65;.gif"}
             << element + "<param name=\"no1\" value=\"x&amp;amp;y.gif, 0, 0\">\r\n"
-                         "<param name=\"no2\" value=\"a&amp;#65;.gif, 0, 0\">\r\n</APPLET>\r\n"
+                         "<param name=\"no2\" value=\"a&amp;%2365;.gif, 0, 0\">\r\n</APPLET>\r\n"
             << QStringList{kNoErrors};
         QTest::newRow("names beyond ASCII, in UTF-8, by name and escaped")
             << QStringList{"zel.class", "été/Café.jpg", "café.gif"}
@@ -406,6 +491,64 @@ private slots:
             << QStringList{"zel.class", "café.gif"}
             << "<p>\xFF</p>\r\n" + element + "<param name=\"no1\" value=\"café.gif, 0, 0\">\r\n</APPLET>\r\n"
             << QStringList{kNoErrors};
+        // Pages written by others, read as a browser reads them.
+        const QByteArray gone = "<param name=\"no1\" value=\"pics/gone.gif, 0, 0\">\r\n";
+        QTest::newRow("blanks around the equals signs")
+            << QStringList{} << QByteArray("<APPLET code = \"gone.class\" width=1 height=1>\r\n"
+                                           "<param name = \"no1\" value = \"pics/gone.gif, 0, 0\">\r\n</APPLET>\r\n")
+            << QStringList{"missing:pics/gone.gif", "missing:gone.class"};
+        QTest::newRow("closing tag with a blank")
+            << QStringList{"zel.class"}
+            << element + gone + "</applet >\r\n<input type=\"image\" value=\"elsewhere.gif\">\r\n"
+            << QStringList{"missing:pics/gone.gif"};
+        QTest::newRow("element never closed")
+            << QStringList{} << QByteArray("<APPLET Code=\"gone.class\">\r\n<param value=\"a.gif\">")
+            << QStringList{"missing:a.gif", "missing:gone.class"};
+        QTest::newRow("element inside a comment")
+            << QStringList{"zel.class", "pics/a.gif"}
+            << "<!-- old: <APPLET Code=\"old.class\">\r\n<param value=\"old.gif\"></APPLET> -->\r\n" + element
+                   + "<param name=\"no1\" value=\"pics/a.gif, 0, 0\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("UTF-8 bytes, Windows-1252 declared")
+            << QStringList{"zel.class", "café.gif"}
+            << "<meta charset=\"windows-1252\">\r\n" + element + "<param name=\"no1\" value=\"café.gif\">\r\n</APPLET>\r\n"
+            << QStringList{"missing:cafÃ©.gif"};
+        QTest::newRow("Windows-1252 bytes, UTF-8 declared by content type")
+            << QStringList{"zel.class", "café.gif"}
+            << "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n" + element
+                   + "<param name=\"no1\" value=\"caf\xE9.gif\">\r\n</APPLET>\r\n"
+            << QStringList{"missing:caf\uFFFD.gif"};
+        QTest::newRow("Cyrillic code page declared")
+            << QStringList{"zel.class", "дом.gif"}
+            << "<meta http-equiv=content-type content='text/html;charset=windows-1251'>\r\n" + element
+                   + "<param name=\"no1\" value=\"\xE4\xEE\xEC.gif\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("references beyond Latin-1, without semicolons, Windows-1252 numbers")
+            << QStringList{"zel.class", "price€.gif", "it’s – café.gif", "x™.gif"}
+            << element + "<param name=\"no1\" value=\"price&euro;.gif\">\r\n"
+                         "<param name=\"no2\" value=\"price&#128;.gif\">\r\n"
+                         "<param name=\"no3\" value=\"it&rsquo;s &ndash; caf&eacute.gif\">\r\n"
+                         "<param name=\"no4\" value=\"x&#153.gif\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("one missing file written three ways")
+            << QStringList{"zel.class"}
+            << element + gone + "<param name=\"no2\" value=\"./pics/gone.gif\">\r\n"
+                   "<param name=\"no3\" value=\"file://@/pics/gone.gif\">\r\n</APPLET>\r\n"
+            << QStringList{"missing:pics/gone.gif"};
+        QTest::newRow("percent signs and escapes as browsers read them")
+            << QStringList{"zel.class", "50%off.gif", "100%/y.gif", "my pic.gif", "été.gif"}
+            << element + "<param name=\"no1\" value=\"50%off.gif\">\r\n"
+                         "<param name=\"no2\" value=\"file://localhost@/100%/y.gif\">\r\n"
+                         "<param name=\"no3\" value=\"my%20pic.gif?v=2#top\">\r\n"
+                         "<param name=\"no4\" value=\"%C3%A9t%C3%A9.gif\">\r\n</APPLET>\r\n"
+            << QStringList{kNoErrors};
+        QTest::newRow("address characters written raw")
+            << QStringList{"zel.class", "photo#1.gif", "what?.gif", "a%41.gif", "back\\slash.gif"}
+            << element + "<param name=\"no1\" value=\"photo#1.gif\">\r\n"
+                         "<param name=\"no2\" value=\"what?.gif\">\r\n"
+                         "<param name=\"no3\" value=\"a%41.gif\">\r\n"
+                         "<param name=\"no4\" value=\"back\\slash.gif\">\r\n</APPLET>\r\n"
+            << QStringList{"missing:photo", "missing:what", "missing:aA.gif", "missing:back/slash.gif"};
         // The page is read a megabyte at a time: a character cut between two reads is still one.
         QByteArray head = "<!--" + QByteArray(1 << 20, 'x') + "-->\r\n" + element + "<param name=\"no1\" value=\"caf";
         head.remove(4, head.size() - ((1 << 20) - 1));
@@ -570,12 +713,47 @@ private slots:
         QVERIFY(!s.cursor->history.last());
     }
 
+    // One box for each problem; every box after the first can stop the check, and OK goes on.
+    void checkCanBeStopped()
+    {
+        writeFile(path("zel.class"));
+        writeFile(path("Zel2.class"));
+        const QByteArray page = "<APPLET Code=\"zel.class\">\r\n<param value=\"a.gif\">\r\n<param value=\"b.gif\">\r\n"
+                                "<param value=\"zel2.class\">\r\n<param value=\"d.gif\">\r\n</APPLET>\r\n";
+        s.messages->answers << Mb::Ok << Mb::Ok << Mb::Cancel;
+        QCOMPARE(check(page), QStringList({missingText(path("a.gif")), missingText(path("b.gif")),
+                                           classText(path("Zel2.class"))}));
+        const QList<MessageCall>& calls = s.messages->calls;
+        QCOMPARE(calls.at(0).style, Mb::OkOnly + Mb::Exclamation);
+        QCOMPARE(calls.at(1).style, Mb::OkCancel + Mb::Exclamation);
+        QCOMPARE(calls.at(2).style, Mb::OkCancel);
+    }
+
+    // Many class files named in another case, in one large folder: the folder is listed once, not
+    // once for each of them, so the boxes come at once.
+    void largeFolderListedOnce()
+    {
+        constexpr int kCount = 3000;
+        QDir().mkpath(path("big"));
+        QByteArray page;
+        for (int n = 0; n < kCount; ++n) {
+            writeFile(path("big/f" + QString::number(n) + ".gif"));
+            page += "<APPLET CodeBase=\"big\" Code=\"C" + QByteArray::number(n) + ".class\">\r\n"
+                    "<param name=\"center\" value=\"true\">\r\n</APPLET>\r\n";
+        }
+        writeFile(path("page.htm"), page);
+        s.dialogs->choose(path("page.htm"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(RunLinkCheck(dlg, dir.path()), kCount);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void pagesWithNothingToCheck_data()
     {
         QTest::addColumn<QByteArray>("page");
         QTest::newRow("no value") << QByteArray("<APPLET Code=\"gone.class\"><PARAM NAME=x VAL=\"a.gif\"></APPLET>");
         QTest::newRow("no element") << QByteArray("<p>value=\"gone.gif\"</p>");
-        QTest::newRow("no closing tag") << QByteArray("<APPLET Code=\"gone.class\">\r\n<param value=\"a.gif\">");
         QTest::newRow("empty page") << QByteArray();
     }
     void pagesWithNothingToCheck()
@@ -651,7 +829,8 @@ private slots:
         QTest::newRow("no equals") << "CodeBase=\"c\"" << "Code" << "" << "CodeBase=\"c\"";
         QTest::newRow("nothing after equals") << "Code=" << "Code" << "" << "Code=";
         QTest::newRow("blank after equals") << "value= a.gif WIDTH=1" << "value" << "a.gif" << "value= a.gif WIDTH=1";
-        QTest::newRow("blank then quote") << "value= \"a.gif\"" << "value" << "" << "value= \"a.gif\"";
+        QTest::newRow("blank then quote") << "value= \"a.gif\"" << "value" << "a.gif" << "value= \"a.gif\"";
+        QTest::newRow("blanks around equals") << "Code =\t'z.class'>" << "Code" << "z.class" << "Code =\t'z.class'>";
         QTest::newRow("tag ends after equals") << "Code=>" << "Code" << "" << "Code=>";
         QTest::newRow("absent") << "WIDTH=1" << "Code" << "" << "WIDTH=1";
     }
