@@ -331,10 +331,6 @@ bool unusableName(const QString& name)
         || name.contains(QChar(0));
 }
 
-} // namespace
-
-namespace {
-
 // A value as reading gives it: without its outer blanks and one pair of surrounding quotes.
 QString valueAsRead(const QString& written)
 {
