@@ -23,9 +23,9 @@
 // A write goes to the file whole or not at all: when the file cannot be written it keeps its old
 // contents, the write returns false and the error box tells the user (once, until a write succeeds
 // again); the copy in memory keeps the old contents as well, so reads give what the file holds and
-// the next write starts from it (callers that must keep a value for the session keep it
-// themselves, as the remembered lists do). Names that cannot be stored (empty, with CR, LF or NUL, "]" in a section, "=" in a key)
-// write nothing and return false.
+// the next write starts from it (a value that must hold for the session is kept by its caller,
+// as the remembered lists do, or written with WriteUserSetting). Names that cannot be stored
+// (empty, with CR, LF or NUL, "]" in a section, "=" in a key) write nothing and return false.
 #include <QList>
 #include <QString>
 
