@@ -15,9 +15,9 @@
 // value and no blank at either end of one, no line break and no ">" but as "&gt;" inside a value,
 // no "%" escapes, a quote character at either end of a value only written as a character
 // reference, no PARAM outside an element, no text outside the tags that holds "applet", "code" or
-// "value". Attribute names in capitals, single-quoted values, file
-// types in capitals and the Latin-1 character names (&eacute;) are made only when the scanner
-// reads them: each is tried once at start, and what is on is printed.
+// "value". Within that every page may have element and attribute names in any case, values in
+// double quotes, in single quotes or bare, file types in any case (".GIF" names a picture as
+// ".gif" does) and characters written as references, the Latin-1 names (&eacute;) included.
 #include "fuzzsupport.h"
 #include "output/linkchecker.h"
 
@@ -27,14 +27,6 @@
 #include <QMap>
 
 namespace {
-
-struct Reads {
-    bool anyCaseNames = false;     // VALUE=, CODE=
-    bool singleQuotes = false;     // value='a.gif'
-    bool anyCaseTypes = false;     // .GIF, .Jpg
-    bool latin1Names = false;      // &eacute;
-};
-Reads gReads;
 
 QStringList scan(const QString& page)
 {
@@ -157,9 +149,8 @@ QString trimBlanks(QString text)
 
 bool namesPicture(const QString& value)
 {
-    const Qt::CaseSensitivity cs = gReads.anyCaseTypes ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const char* type : {".gif", ".jpg", ".jpeg", ".au"})
-        if (value.contains(QLatin1String(type), cs))
+        if (value.contains(QLatin1String(type), Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -245,7 +236,7 @@ QString makeValue(FuzzedDataProvider& in, bool quoted)
         }
         case 2:
         case 3:
-            if (gReads.anyCaseTypes && in.ConsumeBool())
+            if (in.ConsumeBool())
                 value += QLatin1String(in.PickValueInArray(kTypesInCapitals));
             else
                 value += QLatin1String(in.PickValueInArray(kTypes));
@@ -285,8 +276,7 @@ QString reference(FuzzedDataProvider& in, char32_t c)
     for (const auto& named : kNamedCharacters) {
         if (named.c != c)
             continue;
-        const bool latin1 = c > 0x7f;
-        if ((!latin1 || gReads.latin1Names) && in.ConsumeBool())
+        if (in.ConsumeBool())
             return QLatin1Char('&') + QString::fromUtf16(named.name) + QLatin1Char(';');
     }
     switch (in.ConsumeIntegralInRange(0, 2)) {
@@ -319,10 +309,8 @@ QString writeValue(FuzzedDataProvider& in, const QString& value, QChar quote)
     return out;
 }
 
-QString nameCase(FuzzedDataProvider& in, const QString& name, bool anyCase)
+QString nameCase(FuzzedDataProvider& in, const QString& name)
 {
-    if (!anyCase)
-        return name;
     switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
         return name.toLower();
@@ -346,7 +334,7 @@ QString separator(FuzzedDataProvider& in)
 
 QString attribute(FuzzedDataProvider& in, const QString& name, const QString& value)
 {
-    const int style = in.ConsumeIntegralInRange(0, gReads.singleQuotes ? 2 : 1);
+    const int style = in.ConsumeIntegralInRange(0, 2);
     // An unquoted value ends at a blank, so it cannot hold one (nor "=").
     if (style == 1 && (value.contains(u' ') || value.contains(u'\t') || value.contains(u'=')))
         return separator(in) + name + QLatin1Char('=') + writeValue(in, value, u'"');
@@ -367,12 +355,12 @@ QString makePage(FuzzedDataProvider& in)
     const int elements = in.ConsumeIntegralInRange(0, 3);
     for (int e = 0; e < elements; ++e) {
         page += filler(in);
-        page += QLatin1Char('<') + nameCase(in, QStringLiteral("applet"), true);
+        page += QLatin1Char('<') + nameCase(in, QStringLiteral("applet"));
         QStringList attributes;
         if (in.ConsumeIntegralInRange(0, 3) == 0)
-            attributes << attribute(in, nameCase(in, QStringLiteral("codebase"), true), makeValue(in, true));
+            attributes << attribute(in, nameCase(in, QStringLiteral("codebase")), makeValue(in, true));
         if (in.ConsumeIntegralInRange(0, 3) != 0)
-            attributes << attribute(in, nameCase(in, QStringLiteral("Code"), gReads.anyCaseNames), makeValue(in, true));
+            attributes << attribute(in, nameCase(in, QStringLiteral("Code")), makeValue(in, true));
         if (in.ConsumeBool())
             attributes << attribute(in, QStringLiteral("width"), QStringLiteral("120"))
                        << attribute(in, QStringLiteral("height"), QStringLiteral("80"));
@@ -391,13 +379,13 @@ QString makePage(FuzzedDataProvider& in)
                                in.PickValueInArray({QStringLiteral("image1"), QStringLiteral("sound"), QStringLiteral("bgcolor"),
                                                     QStringLiteral("image12"), QStringLiteral("target")}));
             if (in.ConsumeIntegralInRange(0, 5) != 0)
-                parts << attribute(in, nameCase(in, QStringLiteral("value"), gReads.anyCaseNames), makeValue(in, true));
+                parts << attribute(in, nameCase(in, QStringLiteral("value")), makeValue(in, true));
             if (in.ConsumeBool())
                 parts.swapItemsAt(0, parts.size() - 1);
-            page += QLatin1Char('<') + nameCase(in, QStringLiteral("param"), true) + parts.join(QString())
+            page += QLatin1Char('<') + nameCase(in, QStringLiteral("param")) + parts.join(QString())
                 + in.PickValueInArray({QStringLiteral(">"), QStringLiteral(" >"), QStringLiteral(" />")});
         }
-        page += filler(in) + QStringLiteral("\r\n</") + nameCase(in, QStringLiteral("applet"), true) + QLatin1Char('>');
+        page += filler(in) + QStringLiteral("\r\n</") + nameCase(in, QStringLiteral("applet")) + QLatin1Char('>');
     }
     page += filler(in) + QStringLiteral("\r\n</body></html>\r\n");
     return page;
@@ -412,21 +400,6 @@ QString makePage(FuzzedDataProvider& in)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    gReads.anyCaseNames =
-        scan(QStringLiteral("<APPLET CODE=\"a.class\"><PARAM NAME=x VALUE=\"b.gif\"></APPLET>")) == QStringList({"b.gif", "a.class"});
-    gReads.singleQuotes =
-        scan(QStringLiteral("<applet Code='a.class'><param name=x value='b.gif'></applet>")) == QStringList({"b.gif", "a.class"});
-    gReads.anyCaseTypes = scan(QStringLiteral("<applet><param name=x value=\"B.GIF\"></applet>")) == QStringList({"B.GIF"});
-    gReads.latin1Names =
-        scan(QStringLiteral("<applet><param name=x value=\"caf&eacute;.gif\"></applet>")) == QStringList({QStringLiteral("caf\u00e9.gif")});
-    std::fprintf(stderr, "pages made with: names in capitals %s, single quotes %s, types in capitals %s, Latin-1 names %s\n",
-                 gReads.anyCaseNames ? "yes" : "no", gReads.singleQuotes ? "yes" : "no", gReads.anyCaseTypes ? "yes" : "no",
-                 gReads.latin1Names ? "yes" : "no");
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -28,5 +28,8 @@ for f in gif png jpg bmp tif pcx; do
   gm convert -size 6x4 gradient:yellow-navy "$out/fuzz_pictureheader/p.$f"
 done
 gm convert -size 6x4 gradient:yellow-navy -colors 16 "BMP2:$out/fuzz_pictureheader/os2.bmp"
+gm convert -size 6x4 gradient:yellow-navy -colors 16 -type Palette "BMP3:$out/fuzz_pictureheader/p4.bmp"
+gm convert -size 6x4 gradient:white-black -colorspace gray "$out/fuzz_pictureheader/grey.png"
+gm convert -size 6x4 gradient:yellow-navy -colors 5 "PNG8:$out/fuzz_pictureheader/palette.png"
 cp "$out"/fuzz_pictureheader/* "$out/fuzz_pictureload/"
 cp "$out"/fuzz_gif/*.gif "$out/fuzz_pictureload/"

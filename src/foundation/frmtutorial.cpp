@@ -106,8 +106,8 @@ void frmTutorial::cmdClose_Click()
 void frmTutorial::chkTutorial_Click()
 {
     const bool ticked = chkTutorial->isChecked();
-    WriteSetting(QStringLiteral("General"), QStringLiteral("INI_GEN_TUTORIAL"),
-                 ticked ? QStringLiteral("Yes") : QStringLiteral("False"));
+    WriteUserSetting(QStringLiteral("General"), QStringLiteral("INI_GEN_TUTORIAL"),
+                     ticked ? QStringLiteral("Yes") : QStringLiteral("False"));
     if (g_optionsSwitch)
         g_optionsSwitch(ticked);
 }

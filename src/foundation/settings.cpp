@@ -13,7 +13,12 @@
 #include <ctime>
 #include <optional>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -230,37 +235,74 @@ SettingsCopy& settingsCopy()
 }
 
 // The stamp tells two states of the file apart only when the later change came after a clock tick
-// of the file system: a change within the same tick and of the same size keeps every field. While
-// the file's time is that close to the moment the copy was checked, the bytes are compared instead.
-// A time without a fraction of a second is taken as the mark of a file system that keeps whole
-// seconds (two on FAT).
+// of the file system: a change within the same tick and of the same size keeps every field. A
+// change sets the file's change time to the clock of that moment (a program that puts the
+// modification time back, as cp -p, rsync -t and touch -r do, cannot set it), so once the change
+// time lies a tick before the moment the copy was checked, any later change shows in the stamp.
+// Until then the bytes are compared instead. A time without a fraction of a second is taken as the
+// mark of a file system that keeps whole seconds (two on FAT).
 bool stampTrusted(const SettingsCopy& copy)
 {
-    const qint64 tick = copy.stamp.modifiedNs % 1000000000 == 0 ? qint64(3) * 1000000000 : 100 * 1000000;
-    return copy.stamp.modifiedNs + tick < copy.verifiedNs;
+    const qint64 tick = copy.stamp.changedNs % 1000000000 == 0 ? qint64(3) * 1000000000 : 100 * 1000000;
+    return copy.stamp.changedNs + tick < copy.verifiedNs;
 }
 
-bool readFile(const QString& fileName, QByteArray& bytes)
+int (*g_fileStatus)(const char*, struct stat*) = ::stat;
+
+// The largest settings file read: a settings file holds a few dozen short lines.
+constexpr qint64 kMaxSettingsBytes = 1 << 20;
+
+// Reads the settings file: a regular file only (a FIFO would block for good, a device never
+// ends), and at most kMaxSettingsBytes. On failure *reason says what is wrong.
+bool readFile(const QString& fileName, QByteArray& bytes, QString* reason)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *reason = file.errorString();
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *reason = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    bytes = file.read(kMaxSettingsBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (bytes.size() > kMaxSettingsBytes) {
+        bytes.clear();
+        *reason = QStringLiteral("it is larger than %1 KB").arg(kMaxSettingsBytes / 1024);
+        return false;
+    }
+    return true;
 }
 
 enum class FileState { Missing, Unreadable, Read };
 
-// The copy of the settings file named by gSettingsFile, brought up to date with the disk.
-FileState currentSettings(IniFile*& file)
+// The copy of the settings file named by gSettingsFile, brought up to date with the disk. When the
+// file is there but cannot be read, *reason says why.
+FileState currentSettings(IniFile*& file, QString* reason)
 {
     SettingsCopy& copy = settingsCopy();
     const QString fileName = G().gSettingsFile;
     file = nullptr;
     struct stat info {};
-    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0) {
+    if (fileName.isEmpty() || g_fileStatus(QFile::encodeName(fileName).constData(), &info) != 0) {
         copy.valid = false;
         return FileState::Missing;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        copy.valid = false;
+        *reason = QStringLiteral("it is not a regular file");
+        return FileState::Unreadable;
     }
     const FileStamp stamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
                           nanoseconds(info.st_ctim)};
@@ -268,7 +310,7 @@ FileState currentSettings(IniFile*& file)
     if (!same || !stampTrusted(copy)) {
         const qint64 now = nowNs();
         QByteArray bytes;
-        if (!readFile(fileName, bytes)) {
+        if (!readFile(fileName, bytes, reason)) {
             copy.valid = false;
             return FileState::Unreadable;
         }
@@ -289,23 +331,61 @@ bool unusableName(const QString& name)
         || name.contains(QChar(0));
 }
 
+// A value as reading gives it: without its outer blanks and one pair of surrounding quotes.
+QString valueAsRead(const QString& written)
+{
+    QString value = trimBlanks(written);
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A value as it is written: without CR, LF and NUL, which would break the file.
+QString valueAsWritten(const QString& value)
+{
+    QString clean = value;
+    clean.remove(QLatin1Char('\r'));
+    clean.remove(QLatin1Char('\n'));
+    clean.remove(QChar(0));
+    return clean;
+}
+
+bool sameSetting(const UnsavedSetting& unsaved, const QString& file, const QString& section, const QString& key)
+{
+    return unsaved.file == file && nameKey(unsaved.section) == nameKey(section) && nameKey(unsaved.key) == nameKey(key);
+}
+
 } // namespace
 
 QString ReadSetting(const QString& section, const QString& key)
 {
+    for (const UnsavedSetting& unsaved : std::as_const(G().gUnsavedSettings))
+        if (sameSetting(unsaved, G().gSettingsFile, section, key))
+            return valueAsRead(valueAsWritten(unsaved.value));
+
     IniFile* file = nullptr;
-    if (currentSettings(file) != FileState::Read)
+    QString reason;
+    switch (currentSettings(file, &reason)) {
+    case FileState::Missing:
         return QString();
+    case FileState::Unreadable:
+        // Said once, until the file reads again.
+        if (!G().gSettingsReadFailShown) {
+            G().gSettingsReadFailShown = true;
+            ShowError(QStringLiteral("The settings could not be read from %1: %2").arg(G().gSettingsFile, reason));
+        }
+        return QString();
+    case FileState::Read:
+        G().gSettingsReadFailShown = false;
+        break;
+    }
     SectionSpan* place = file->section(section);
     const std::optional<LineSpan> line = place ? file->keyLine(*place, key) : std::nullopt;
     if (!line)
         return QString();
     const QString text = file->lineText(*line);
-    QString value = trimBlanks(text.mid(text.indexOf(QLatin1Char('=')) + 1));
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
-        value = value.mid(1, value.size() - 2);
-    return value;
+    return valueAsRead(text.mid(text.indexOf(QLatin1Char('=')) + 1));
 }
 
 namespace {
@@ -321,10 +401,7 @@ QByteArray withEntries(IniFile& file, const QString& section, const QList<std::p
     QList<QByteArray> added;                                     // new entry lines, in order
     QHash<QString, qsizetype> addedByKey;
     for (const auto& [key, value] : entries) {
-        QString clean = value;
-        clean.remove(QLatin1Char('\r'));
-        clean.remove(QLatin1Char('\n'));
-        clean.remove(QChar(0));
+        const QString clean = valueAsWritten(value);
         const std::optional<LineSpan> line = place ? file.keyLine(*place, key) : std::nullopt;
         if (line) {
             // In place: the line keeps its key as written, its equals sign and its line end.
@@ -398,16 +475,37 @@ bool WriteSettings(const QString& section, const QList<std::pair<QString, QStrin
     };
     IniFile* file = nullptr;
     IniFile none;
-    switch (currentSettings(file)) {
+    QString unreadable;
+    switch (currentSettings(file, &unreadable)) {
     case FileState::Unreadable:
-        return fail(QStringLiteral("the file cannot be read"));
+        return fail(unreadable);
     case FileState::Missing:
         file = &none;
         break;
     case FileState::Read:
         break;
     }
-    QByteArray out = withEntries(*file, section, entries);
+    // Settings the user chose that an earlier write could not store go with this one, unless it
+    // writes them itself.
+    QByteArray out = file->bytes();
+    const QList<UnsavedSetting> unsaved = G().gUnsavedSettings;
+    for (const UnsavedSetting& setting : unsaved) {
+        if (setting.file != fileName)
+            continue;
+        bool written = false;
+        for (const auto& entry : entries)
+            written = written || sameSetting(setting, fileName, section, entry.first);
+        if (!written) {
+            IniFile before(out);
+            out = withEntries(before, setting.section, {{setting.key, setting.value}});
+        }
+    }
+    if (out == file->bytes()) {
+        out = withEntries(*file, section, entries);
+    } else {
+        IniFile before(out);
+        out = withEntries(before, section, entries);
+    }
     if (file != &none && out == file->bytes())
         return true;
 
@@ -416,12 +514,13 @@ bool WriteSettings(const QString& section, const QList<std::pair<QString, QStrin
     if (!WriteFileWhole(fileName, out, &reason))
         return fail(reason); // the copy stays as the file is: its old contents
     G().gSettingsWriteFailShown = false;
+    G().gUnsavedSettings.removeIf([&](const UnsavedSetting& setting) { return setting.file == fileName; });
 
     // The copy becomes what was written. Its stamp is taken from the new file; the time before the
     // write keeps the copy compared with the disk until the file system's clock has moved on.
     SettingsCopy& copy = settingsCopy();
     struct stat info {};
-    if (::stat(QFile::encodeName(fileName).constData(), &info) == 0) {
+    if (g_fileStatus(QFile::encodeName(fileName).constData(), &info) == 0) {
         copy.file = IniFile(std::move(out));
         copy.fileName = fileName;
         copy.stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim),
@@ -434,9 +533,27 @@ bool WriteSettings(const QString& section, const QList<std::pair<QString, QStrin
     return true;
 }
 
+void SetSettingsFileStatus(FileStatusFunction function)
+{
+    g_fileStatus = function ? function : ::stat;
+}
+
 bool WriteSetting(const QString& section, const QString& key, const QString& value)
 {
     return WriteSettings(section, {{key, value}});
+}
+
+bool WriteUserSetting(const QString& section, const QString& key, const QString& value)
+{
+    const QString fileName = G().gSettingsFile;
+    QList<UnsavedSetting>& unsaved = G().gUnsavedSettings;
+    unsaved.removeIf([&](const UnsavedSetting& setting) { return sameSetting(setting, fileName, section, key); });
+    if (WriteSettings(section, {{key, value}}))
+        return true;
+    if (!fileName.isEmpty() && !unusableName(section) && !section.contains(QLatin1Char(']')) && !unusableName(key)
+        && !key.contains(QLatin1Char('=')))
+        unsaved.append({fileName, section, key, value});
+    return false;
 }
 
 bool IsYes(const QString& value)

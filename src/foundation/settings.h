@@ -4,14 +4,16 @@
 //
 // The program keeps a copy of the file in memory: it is read at the first call, replaced by what a
 // write put on disk, and read again when the file on disk is no longer the one copied (another
-// name, or another file, size, time or change time; for a few moments after a change, whose time
-// may still equal the next one's, the bytes are compared as well). So a file edited by another
+// name, or another file, size, time or change time; for a few moments after a change, whose change
+// time may still equal the next one's, the bytes are compared as well). So a file edited by another
 // program between two calls is seen, and a look-up costs the same at any size of the file.
 //
 // The file is a profile file of "[section]" lines, each followed by "key=value" lines. Section and
 // key names are found without regard to case; a value read loses its leading and trailing blanks and
 // tabs and one pair of surrounding quotes ("..." or '...'), and comes back whole. A missing file,
-// section or key reads as the empty text. A write creates the file, the section or the key when
+// section or key reads as the empty text. Only a regular file of at most 1 MB is read: any other
+// file (a FIFO, a device, a larger file) reads as empty, and the error box says once what is wrong
+// with it; writes to it fail. A write creates the file, the section or the key when
 // missing and otherwise replaces the value in place; every other line of the file stays as it was,
 // byte for byte. New lines end in CR LF; files with LF or CR line ends are read as well. An empty
 // value is written as "key=" (the key stays). A value cannot break the file: its CR and LF
@@ -21,18 +23,30 @@
 // A write goes to the file whole or not at all: when the file cannot be written it keeps its old
 // contents, the write returns false and the error box tells the user (once, until a write succeeds
 // again); the copy in memory keeps the old contents as well, so reads give what the file holds and
-// the next write starts from it (callers that must keep a value for the session keep it
-// themselves, as the remembered lists do). Names that cannot be stored (empty, with CR, LF or NUL, "]" in a section, "=" in a key)
-// write nothing and return false.
+// the next write starts from it (a value that must hold for the session is kept by its caller,
+// as the remembered lists do, or written with WriteUserSetting). Names that cannot be stored
+// (empty, with CR, LF or NUL, "]" in a section, "=" in a key) write nothing and return false.
 #include <QList>
 #include <QString>
 
 #include <utility>
 
+struct stat;
+
 QString ReadSetting(const QString& section, const QString& key);
 bool WriteSetting(const QString& section, const QString& key, const QString& value);
+// A setting the user chose (an option of the Options tab): written as WriteSetting writes it. When
+// the file cannot take it, the value still holds for this session: ReadSetting gives it, and the
+// next write of the file that succeeds, whatever it writes, stores it as well.
+bool WriteUserSetting(const QString& section, const QString& key, const QString& value);
+
 // Several keys of one section in one write of the file.
 bool WriteSettings(const QString& section, const QList<std::pair<QString, QString>>& entries);
+
+// How the state of the settings file (its file, size and times) is learnt: stat(2) unless a test
+// puts in a file system whose clock it decides. nullptr puts stat(2) back.
+using FileStatusFunction = int (*)(const char* path, struct stat* info);
+void SetSettingsFileStatus(FileStatusFunction function);
 
 // "yes" without regard to case.
 bool IsYes(const QString& value);

@@ -33,6 +33,8 @@ frmMain* gMainForm()
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent)
 {
+    // The window system tells the main window from the boxes that share its title by its role.
+    setWindowRole(QStringLiteral("frmMain"));
     buildFrame();
     buildToolbar();
     buildEffectsTab();

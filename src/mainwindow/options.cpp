@@ -67,13 +67,13 @@ void frmMain::chkOptions_Click(int index)
     const bool on = chkOptions[index]->isChecked();
     switch (index) {
     case 0:
-        WriteSetting(kGeneral, QStringLiteral("Choose Browser Before Preview"), on ? QStringLiteral("Yes") : QStringLiteral("No"));
+        WriteUserSetting(kGeneral, QStringLiteral("Choose Browser Before Preview"), on ? QStringLiteral("Yes") : QStringLiteral("No"));
         break;
     case 1:
-        WriteSetting(kGeneral, QStringLiteral("ToolTips"), on ? QStringLiteral("Yes") : QStringLiteral("No"));
+        WriteUserSetting(kGeneral, QStringLiteral("ToolTips"), on ? QStringLiteral("Yes") : QStringLiteral("No"));
         break;
     case 2:
-        WriteSetting(kGeneral, QStringLiteral("INI_GEN_TUTORIAL"), on ? QStringLiteral("Yes") : QStringLiteral("False"));
+        WriteUserSetting(kGeneral, QStringLiteral("INI_GEN_TUTORIAL"), on ? QStringLiteral("Yes") : QStringLiteral("False"));
         break;
     default:
         break;
@@ -90,7 +90,7 @@ void frmMain::txtOptions_Change(int index)
 void frmMain::txtOptions_LostFocus(int index)
 {
     if (index == 0)
-        WriteSetting(kFileLocations, QStringLiteral("Default Directory"), txtOptions[0]->text());
+        WriteUserSetting(kFileLocations, QStringLiteral("Default Directory"), txtOptions[0]->text());
 }
 
 void frmMain::imgBrowse_Click(int index)
@@ -126,7 +126,7 @@ void frmMain::imgBrowse_Click(int index)
         if (folder.isEmpty())
             return;
         txtOptions[0]->setText(folder);
-        WriteSetting(kFileLocations, QStringLiteral("Default Directory"), folder);
+        WriteUserSetting(kFileLocations, QStringLiteral("Default Directory"), folder);
         return;
     }
 
@@ -142,7 +142,7 @@ void frmMain::imgBrowse_Click(int index)
         if (browser.isEmpty())
             return;
         txtOptions[1]->setText(browser);
-        WriteSetting(kFileLocations, QStringLiteral("Default Browser"), browser);
+        WriteUserSetting(kFileLocations, QStringLiteral("Default Browser"), browser);
         return;
     }
 

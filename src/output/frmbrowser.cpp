@@ -118,7 +118,7 @@ QString ChooseDefaultBrowser()
     const QString browser = dialog.FileName;
     if (browser.isEmpty())
         return QString();
-    WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+    WriteUserSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
     // The Options tab shows the default browser from now on, not only after the next start.
     if (const PreviewLinks& links = previewLinks(); links.setDefaultBrowser)
         links.setDefaultBrowser(browser);

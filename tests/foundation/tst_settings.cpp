@@ -6,9 +6,38 @@
 #include "filesizelimit.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
+
+// A file system whose clock the test decides: every file has these times, whatever the disk says.
+struct FileTimes {
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+};
+static FileTimes s_times;
+
+static timespec toTimespec(qint64 ns)
+{
+    return timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
+}
+
+static int statWithTestTimes(const char* path, struct stat* info)
+{
+    const int result = ::stat(path, info);
+    info->st_mtim = toTimespec(s_times.modifiedNs);
+    info->st_ctim = toTimespec(s_times.changedNs);
+    return result;
+}
+
+static qint64 nowNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -45,6 +74,14 @@ private slots:
         m_file = testHome() + "/kinetra.ini";
         QFile::remove(m_file);
         G().gSettingsFile = m_file;
+    }
+    void cleanup() { SetSettingsFileStatus(nullptr); }
+
+    // Every file last changed at `ns`, its times set by the test from here on.
+    static void useTestTimes(qint64 ns)
+    {
+        s_times = {ns, ns};
+        SetSettingsFileStatus(statWithTestTimes);
     }
 
     void writeCreatesFileSectionAndKey()
@@ -229,8 +266,8 @@ private slots:
     }
 
     // The file changed by another program between two calls, within the same tick of the file
-    // system's clock and at the same size (its time set back as well): reads see the change, and a
-    // write keeps it.
+    // system's clock and at the same size: its times do not move (here they stay ahead of the
+    // checks, as within one tick). Reads see the change, and a write keeps it.
     void outsideChangeAtTheSameSizeAndTime_data()
     {
         QTest::addColumn<bool>("write");
@@ -240,13 +277,10 @@ private slots:
     void outsideChangeAtTheSameSizeAndTime()
     {
         QFETCH(bool, write);
+        useTestTimes(nowNs() + qint64(3600) * 1000000000);
         QVERIFY(WriteSetting("A", "k", "one"));
         QCOMPARE(ReadSetting("A", "k"), QString("one"));
-        struct stat before {};
-        QCOMPARE(::stat(QFile::encodeName(m_file).constData(), &before), 0);
         setBytes("[A]\r\nk=two\r\n");
-        const timespec times[2] = {before.st_atim, before.st_mtim};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_file).constData(), times, 0), 0);
         if (write) {
             QVERIFY(WriteSetting("A", "j", "three"));
             QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=two\r\nj=three\r\n"));
@@ -256,11 +290,26 @@ private slots:
         QCOMPARE(ReadSetting("A", "k"), QString());
     }
 
-    // A write that fails leaves the file as it was, and the program reads what the file holds.
+    // A file last changed long ago is rewritten in place at the same size, and its modification
+    // time put back (cp -p, rsync -t, touch -r): only its change time moves, and that is enough.
+    void rewriteWithTheOldModificationTime()
+    {
+        useTestTimes(nowNs() - qint64(10) * 1000000000);
+        QVERIFY(WriteSetting("A", "k", "one"));
+        QCOMPARE(ReadSetting("A", "k"), QString("one"));
+        setBytes("[A]\r\nk=two\r\n");
+        s_times.changedNs += 1000000;
+        QCOMPARE(ReadSetting("A", "k"), QString("two"));
+    }
+
+    // A write that fails leaves the file as it was, and the program reads what the file holds. The
+    // file was last changed long ago, so its stamp alone decides whether it is read again.
     void failedWriteKeepsTheOldValues()
     {
         G().gSettingsWriteFailShown = false;
+        useTestTimes(nowNs() - qint64(10) * 1000000000);
         QVERIFY(WriteSetting("A", "k", "old"));
+        QCOMPARE(ReadSetting("A", "k"), QString("old"));
         {
             const FileSizeLimit cap{8};
             QVERIFY(!WriteSetting("A", "k", "new value"));
@@ -271,6 +320,39 @@ private slots:
         QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=old\r\n"));
         QVERIFY(WriteSetting("B", "x", "1"));
         QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=old\r\n[B]\r\nx=1\r\n"));
+    }
+
+    // A settings file that is not a regular file, or too large to be one, is not read: reads give
+    // the empty text at once, the error box says once what is wrong, and writes leave it alone.
+    void settingsFileThatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo" << "it is not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero" << "it is not a regular file";
+        QTest::newRow("larger than 1 MB") << "large" << "it is larger than 1024 KB";
+    }
+    void settingsFileThatIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QByteArray path = QFile::encodeName(m_file);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", m_file));
+        else
+            setBytes("[A]\r\nk=v\r\n" + QByteArray(1 << 20, ';'));
+        const Scripted s = installScriptedServices();
+        const auto& messages = s.messages->calls;
+        QCOMPARE(ReadSetting("A", "k"), QString());
+        QCOMPARE(ReadSetting("A", "j"), QString());
+        QCOMPARE(messages.size(), qsizetype(1));
+        QCOMPARE(messages[0].text, QStringLiteral("The settings could not be read from %1: %2").arg(m_file, reason));
+        QVERIFY(!WriteSetting("A", "k", "new"));
+        QCOMPARE(QFileInfo(m_file).isSymLink(), kind == "zero");
+        QCOMPARE(QFileInfo(m_file).isFile(), kind == "large");
+        QFile::remove(m_file);
     }
 
     // A settings file written in the Windows code page reads with its accents; writing another

@@ -3,6 +3,8 @@
 
 #include "mainwindow/frmmain.h"
 
+#include "filesizelimit.h"
+
 #include <memory>
 
 using namespace mwtest;
@@ -157,6 +159,34 @@ private slots:
         QApplication::sendEvent(win->txtOptions[1], &out);
         QVERIFY(ReadSetting("File Locations", "Default Browser").isEmpty());
         QVERIFY(!P().gProjectDirty);
+    }
+
+    // Options changed while the settings file cannot be written hold for the session as the tab
+    // shows them (Preview reads its switch through ReadSetting), and the next write that succeeds,
+    // whatever it writes, stores them for the next start.
+    void optionsHoldWhileTheFileCannotBeWritten()
+    {
+        REQUIRE_SETTINGS_ENGINE();
+        writeSettings({"[General]", "Choose Browser Before Preview=No", "INI_GEN_TUTORIAL=Yes"});
+        frmMain* win = load();
+        const QByteArray before = settingsBytes();
+        {
+            const FileSizeLimit cap{8};
+            for (QCheckBox* box : {win->chkOptions[0], win->chkOptions[2]})
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            win->txtOptions[0]->setText("/data/new");
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(win->txtOptions[0], &out);
+            QCOMPARE(settingsBytes(), before);
+            QCOMPARE(s.messages->calls.size(), 1);
+            QCOMPARE(ReadSetting("General", "Choose Browser Before Preview"), QString("Yes"));
+            QCOMPARE(ReadSetting("General", "INI_GEN_TUTORIAL"), QString("False"));
+            QCOMPARE(ReadSetting("File Locations", "Default Directory"), QString("/data/new"));
+        }
+        QVERIFY(WriteSetting("HOSTCOMBO", "COMBO0", "ftp.example.org"));
+        QCOMPARE(settingsBytes(), QByteArray("[General]\r\nChoose Browser Before Preview=Yes\r\nINI_GEN_TUTORIAL=False\r\n"
+                                             "[File Locations]\r\nDefault Directory=/data/new\r\n"
+                                             "[HOSTCOMBO]\r\nCOMBO0=ftp.example.org\r\n"));
     }
 
     void onlyTheClassFolderMarksTheProject()

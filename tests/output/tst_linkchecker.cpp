@@ -471,6 +471,11 @@ private slots:
             << QByteArray("<APPLET Code='zel.class' WIDTH=1 HEIGHT=1>\r\n"
                           "<param name='no1' value='pics/a.gif, 0, 0'>\r\n</APPLET>\r\n")
             << QStringList{kNoErrors};
+        QTest::newRow("single quotes, picture gone")
+            << QStringList{"zel.class"}
+            << QByteArray("<APPLET Code='zel.class' WIDTH=1 HEIGHT=1>\r\n"
+                          "<param name='no1' value='pics/a.gif, 0, 0'>\r\n</APPLET>\r\n")
+            << QStringList{"missing:pics/a.gif"};
         QTest::newRow("ampersands in names")
             << QStringList{"zel.class", "x&amp;y.gif", "a&#65;.gif"}
             << element + "<param name=\"no1\" value=\"x&amp;amp;y.gif, 0, 0\">\r\n"

@@ -23,11 +23,12 @@ void installFaultHook()
             box->buttons().constFirst()->click();
         }
     });
-    answerer->start();
-
     const QByteArray fault = qgetenv("KINETRA_FAULT");
+    if (fault != "load-unanswered")
+        answerer->start();
+
     const std::function<void()> real = mainWindowLauncher();
-    if (fault == "load") {
+    if (fault == "load" || fault == "load-unanswered") {
         setMainWindowLauncher([] { throw std::runtime_error("Simulated failure in the main window's load"); });
     } else if (fault == "late") {
         setMainWindowLauncher([real] {

@@ -42,8 +42,10 @@ events() {
             type = ""
         }' "$home/xev"
 }
+# The main window is the one whose role is frmMain: message boxes without a title of their own are
+# titled "Kinetra" as well.
 is_main() {
-    xprop -id "$1" WM_NAME 2>/dev/null | grep -q '= "Kinetra"$'
+    xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | grep -q '= "frmMain"$'
 }
 # deadline <seconds>: the time that far from now
 deadline() { echo $(($(date +%s) + $1)); }
@@ -62,11 +64,11 @@ done
 KINETRA_HOME=$home QT_QPA_PLATFORM=xcb "$exe" >"$home/out" 2>&1 &
 pid=$!
 
-# The splash is the 188 x 378 window (2820 x 5670 twips); the main window is titled "Kinetra".
+# The splash is the 188 x 378 window (2820 x 5670 twips); the main window has the role frmMain.
 # On a quick start the main window comes while the splash is up and the splash then goes; on a
 # slow one the splash's closing timer closes it first and then shows the main window.
 splash="" main="" splash_gone="" shot=""
-until=$(deadline 150)
+until=$(deadline "${KINETRA_SMOKE_DEADLINE:-150}")
 while :; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended"
     [ "$(date +%s)" -lt "$until" ] || fail "start-up did not finish (splash: ${splash:-none}, main window: ${main:-none}, splash gone: ${splash_gone:-no})"

@@ -870,6 +870,23 @@ private slots:
         }
     }
 
+    // A folder beside the remote folder whose name begins with the remote folder's name is outside
+    // it as well: /a/b/www2 beside /a/b/www.
+    void siblingFolderStartingWithTheSameName()
+    {
+        writeLocal(QStringLiteral("site2/s.gif"), "GIF s");
+        for (const char* folder : {"a/b/www", "a/b/www2"})
+            makeOnServer(QString::fromLatin1(folder));
+        auto w = openWindow({QStringLiteral("site2/s.gif|../www2")}, QStringLiteral("a/b/www"));
+        messages()->answers.enqueue(Mb::No);
+        send(*w);
+        QVERIFY(!messages()->calls.isEmpty());
+        QVERIFY2(messages()->calls[0].text.contains(at(QStringLiteral("site2/s.gif"))
+                                                    + " -> /a/b/www2/s.gif (outside /a/b/www)"),
+                 qPrintable(messages()->calls[0].text));
+        QVERIFY(!server->existsOnServer(QStringLiteral("a/b/www2/s.gif")));
+    }
+
     // In the real question box Enter presses No: the files stay where they are.
     void filesOutsideTheRemoteFolderEnterMeansNo()
     {
