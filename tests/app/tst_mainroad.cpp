@@ -1051,6 +1051,111 @@ private slots:
         QVERIFY2(file.contains(line + value + QStringLiteral("\r\n")), qPrintable(file));
     }
 
+    // Numbers typed key by key in any locale reach the element and the project file as the plain
+    // numbers the user meant, and come back from the file as that locale writes them.
+    void numbersTypedInAnyLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("typed");     // speed, delay of frame 2; width, sequence repeat
+        QTest::addColumn<QStringList>("plain");     // as the element and the file hold them
+        QTest::addColumn<QStringList>("reopened");  // the fields after Open
+        QTest::newRow("C, pasted grouping") << "C" << QStringList{"1,000", "2.5", "1.2e2", "1E1"}
+                                            << QStringList{"1000", "2.5", "120", "10"}
+                                            << QStringList{"1000", "2.5", "120", "10"};
+        QTest::newRow("German") << "de_DE" << QStringList{"2,5", "1.000", "1.000", "3"}
+                                << QStringList{"2.5", "1000", "1000", "3"}
+                                << QStringList{"2,5", "1000", "1000", "3"};
+    }
+    void numbersTypedInAnyLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, plain);
+        QFETCH(QStringList, reopened);
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        projectWithFrames();
+        w->tabMain->setCurrentIndex(0);
+        click(w->imgForward);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        s.messages->calls.clear();
+        const QList<QLineEdit*> boxes{w->txtSpeed, w->txtDelay, w->txtWidth, w->txtRepeat};
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (i == 2)
+                w->tabMain->setCurrentIndex(2);
+            typeInto(boxes[i], typed[i]);
+            QTest::keyClick(boxes[i], Qt::Key_Tab);
+        }
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(P().frame(2).Speed, typed[0]);   // kept as typed
+
+        click(w->quatool[5]);
+        const QString element = QGuiApplication::clipboard()->text();
+        QVERIFY2(element.contains(QStringLiteral(" WIDTH=") + plain[2] + QStringLiteral(" HEIGHT=50>")), qPrintable(element));
+        QVERIFY2(element.contains(QStringLiteral("<param name=\"repeat\" value=\"") + plain[3] + QStringLiteral("\">")),
+                 qPrintable(element));
+        QVERIFY2(element.contains(QStringLiteral(", ") + plain[0] + QStringLiteral(", ") + plain[1] +
+                                  QStringLiteral("\">\r\n<param name=\"no3\"")),
+                 qPrintable(element));
+
+        const QString saved = path(QStringLiteral("show.zel"));
+        s.dialogs->choose(saved);
+        click(w->quatool[3]);
+        const QString file = QString::fromUtf8(readFile(saved));
+        for (const QString& line : {QStringLiteral("Speed_:2 :      ") + plain[0], QStringLiteral("Delay_:2 :      ") + plain[1],
+                                    QStringLiteral("Width :       ") + plain[2], QStringLiteral("Repeat :      ") + plain[3]})
+            QVERIFY2(file.contains(line + QStringLiteral("\r\n")), qPrintable(line));
+
+        s.messages->calls.clear();
+        s.dialogs->choose(saved);
+        click(w->quatool[2]);
+        QCOMPARE(messages(), QStringList());
+        w->tabMain->setCurrentIndex(0);
+        click(w->imgForward);
+        QCOMPARE((QStringList{w->txtSpeed->text(), w->txtDelay->text(), w->txtWidth->text(), w->txtRepeat->text()}),
+                 reopened);
+    }
+
+    // Preview of a page without frames checks the width and height as Output does.
+    void previewWithoutFramesChecksTheSize_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("written");   // empty: refused
+        QTest::newRow("-5") << "-5" << "";
+        QTest::newRow("1e5") << "1e5" << "";
+        QTest::newRow("99999") << "99999" << "";
+        QTest::newRow("2.5") << "2.5" << "WIDTH=2 HEIGHT=16>";
+        QTest::newRow("1,000") << "1,000" << "WIDTH=1000 HEIGHT=16>";
+    }
+    void previewWithoutFramesChecksTheSize()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, written);
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+        w->tabMain->setCurrentIndex(2);
+        s.dialogs->choose(pic(QStringLiteral("back.jpg")));
+        click(w->imgBackImage);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        typeInto(w->txtWidth, width);
+        QTest::keyClick(w->txtWidth, Qt::Key_Tab);
+        s.messages->calls.clear();
+        click(w->quatool[0]);
+        if (written.isEmpty()) {
+            QCOMPARE(messages(), QStringList{QStringLiteral("The Width must be a number of pixels from 0 to 32767 to "
+                                                            "build the applet.")});
+            QCOMPARE(s.processes->calls.size(), 0);
+            return;
+        }
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(s.processes->calls.size(), 1);
+        const QString page = QString::fromUtf8(readFile(s.processes->calls[0].arguments.value(0)));
+        QVERIFY2(page.contains(written), qPrintable(page));
+    }
+
     // A real message box takes the focus from the main window while it is shown: the field's
     // message for a number left unfinished is given once, not again for the box taking the focus.
     void messageBoxTakingTheFocusLeavesNoSecondMessage()
