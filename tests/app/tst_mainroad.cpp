@@ -112,9 +112,11 @@ void selectRows(QListWidget* list, const QStringList& names)
     }
 }
 
-// Drops the data on a widget as a user's drop would arrive.
-void dropOn(QWidget* target, QMimeData* data)
+// Drops the data on a widget as a user's drop would arrive; the data is the drop's and goes with it.
+void dropOn(QWidget* target, QMimeData* dropped)
 {
+    const std::unique_ptr<QMimeData> owned(dropped);
+    QMimeData* data = owned.get();
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
