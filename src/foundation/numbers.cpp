@@ -22,6 +22,64 @@ std::optional<double> ParseNumber(const QString& text)
 
 bool IsNumeric(const QString& text) { return ParseNumber(text).has_value(); }
 
+namespace {
+
+QString plainDigits(double v)
+{
+    if (v == 0)
+        v = 0; // no "-0"
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    return c.toString(v, 'f', QLocale::FloatingPointShortest);
+}
+
+// "-", digits, and "." with digits: nothing else.
+bool isPlain(const QString& text)
+{
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+std::optional<QString> PlainNumber(const QString& text)
+{
+    const auto v = ParseNumber(text);
+    if (!v)
+        return std::nullopt;
+    return plainDigits(*v);
+}
+
+QString NumberForField(const QString& plain)
+{
+    if (!isPlain(plain))
+        return plain;
+    bool ok = false;
+    double v = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(v))
+        return plain;
+    if (v == 0)
+        v = 0;
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    const QString text = locale.toString(v, 'f', QLocale::FloatingPointShortest);
+    // A locale that cannot read back its own writing keeps the plain text.
+    return ParseNumber(text) == v ? text : plain;
+}
+
 bool CanBecomeNumber(const QString& text)
 {
     if (text.isEmpty() || IsNumeric(text))
@@ -79,7 +137,9 @@ bool IsTypingNumber(const QLineEdit* box)
 
 void LeaveNumberBox(QLineEdit* box)
 {
-    if (!box || !CanBecomeNumber(box->text()))
+    // A box already being left has its answer coming (its message box takes the focus, which
+    // comes back here).
+    if (!box || box == g_leaving || !CanBecomeNumber(box->text()))
         return;
     const QPointer<const QLineEdit> before = g_leaving;
     g_leaving = box;

@@ -13,6 +13,13 @@ bool IsNumeric(const QString& text);
 // ends in its exponent mark, the exponent's sign, a separator or part of a digit group ("-", "1E",
 // "1,", "1,0", "1.5e-").
 bool CanBecomeNumber(const QString& text);
+// A number as the applet and the project file take it: the value that the text reads as, in plain
+// digits with a leading "-" when negative and "." before a fraction, whatever the locale ("1,000"
+// gives "1000", German "2,5" gives "2.5", "1E2" gives "100"); nothing for a text that is no number.
+std::optional<QString> PlainNumber(const QString& text);
+// The other way: a plain number (as PlainNumber writes it) in the locale's own digits and decimal
+// separator, without grouping, for a number field; any other text is returned as it stands.
+QString NumberForField(const QString& plain);
 // Conversion to a 16-bit integer: halves round to even; out of range or not a number gives nothing.
 std::optional<qint16> ToInt16(const QString& text);
 // The same for a 32-bit integer.

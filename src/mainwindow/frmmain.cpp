@@ -258,6 +258,9 @@ void frmMain::tabMain_Click(int /*index*/)
 
 bool frmMain::QueryUnload()
 {
+    // The close box, like Quit, leaves a number box: an unfinished number gets its message before
+    // the project is saved or thrown away.
+    leaveNumberFields();
     if (!P().gProjectDirty) {
         services().exit->exitProgram(0);
         return true;

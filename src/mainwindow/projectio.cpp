@@ -5,6 +5,7 @@
 
 #include "foundation/filewrite.h"
 #include "foundation/globals.h"
+#include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/services.h"
 #include "foundation/textutil.h"
@@ -28,6 +29,13 @@ constexpr int kSaveDialogFlags = 34822;
 bool holdsLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// A number field's text as the project file keeps it: plain digits, whatever the locale; a text
+// that is no number (only a file can bring one) is kept as it stands.
+QString storedNumber(const QString& text)
+{
+    return PlainNumber(text).value_or(text);
 }
 
 void setListIndex(QComboBox* list, qint16 index)
@@ -58,10 +66,10 @@ ProjectDocument documentFromWindow(const frmMain* w)
 {
     ProjectDocument doc;
     doc.CodeBase = w->txtOptions[2]->text();
-    doc.Width = w->txtWidth->text();
-    doc.Height = w->txtHeight->text();
+    doc.Width = storedNumber(w->txtWidth->text());
+    doc.Height = storedNumber(w->txtHeight->text());
     doc.Center = qint16(w->cmbCenter->currentIndex());
-    doc.Repeat = w->txtRepeat->text();
+    doc.Repeat = storedNumber(w->txtRepeat->text());
     doc.BgColour = w->txtColour->text();
     doc.BgImage = w->txtBackImage->text();
     doc.Tiled = qint16(w->cmbTiled->currentIndex());
@@ -71,6 +79,9 @@ ProjectDocument documentFromWindow(const frmMain* w)
     const qsizetype count = std::min<qsizetype>(p.gFrameCount, frames.size() - 1);
     if (count > 0)
         doc.Frames = frames.mid(1, count);
+    for (FrameInfo& f : doc.Frames)
+        for (QString* number : {&f.Speed, &f.Delay, &f.RotateCount})
+            *number = storedNumber(*number);
     return doc;
 }
 
@@ -79,13 +90,13 @@ void applyDocument(frmMain* w, const ProjectDocument& doc)
     if (doc.CodeBase)
         w->txtOptions[2]->setText(*doc.CodeBase);
     if (doc.Width)
-        w->txtWidth->setText(*doc.Width);
+        w->txtWidth->setText(NumberForField(*doc.Width));
     if (doc.Height)
-        w->txtHeight->setText(*doc.Height);
+        w->txtHeight->setText(NumberForField(*doc.Height));
     if (doc.Center)
         setListIndex(w->cmbCenter, *doc.Center);
     if (doc.Repeat)
-        w->txtRepeat->setText(*doc.Repeat);
+        w->txtRepeat->setText(NumberForField(*doc.Repeat));
     if (doc.BgColour) {
         w->txtColour->setText(*doc.BgColour);
         QPalette palette = w->piccolour->palette();
@@ -102,6 +113,9 @@ void applyDocument(frmMain* w, const ProjectDocument& doc)
         frames.reserve(doc.Frames.size() + 1);
         frames.append(FrameInfo());
         frames.append(doc.Frames);
+        for (FrameInfo& f : frames)
+            for (QString* number : {&f.Speed, &f.Delay, &f.RotateCount})
+                *number = NumberForField(*number);
         P().animation().Frames = std::move(frames);
     }
 }

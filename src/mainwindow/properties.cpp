@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QImageReader>
 
 namespace {
@@ -22,14 +24,21 @@ QString colourComponent(int value)
     return value == 0 ? QStringLiteral("00") : QString::number(value);
 }
 
-// Leaves a number box of the window when the focus moves to another control (not when the window
-// loses activation, as it does for a message box).
+// Leaves the number boxes of the window when the focus moves to another control of it, or to
+// another window of the program (the file manager, the converter, a dialog). The window losing
+// activation to another program leaves nothing: the user may come back and type on.
 class NumberBoxLeaving : public QObject {
 public:
     explicit NumberBoxLeaving(frmMain* window)
         : QObject(window)
     {
         window->addControlWatcher(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            auto* w = qobject_cast<frmMain*>(parent());
+            if (!w || !now || now == w->windowHandle() || now->type() == Qt::Popup || now->type() == Qt::ToolTip)
+                return;
+            w->leaveNumberFields();
+        });
     }
 
 protected:

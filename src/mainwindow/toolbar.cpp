@@ -185,18 +185,27 @@ void quatool_Click(frmMain* w, int index)
     }
 }
 
-void cmdImport_Click(frmMain*)
+void cmdImport_Click(frmMain* w)
 {
+    // Another window takes over: a number left unfinished gets its message first.
+    if (w)
+        w->leaveNumberFields();
     callHook(hooks().openImageConverter);
 }
 
-void cmdUpload_Click(frmMain*)
+void cmdUpload_Click(frmMain* w)
 {
+    // Another window takes over: a number left unfinished gets its message first.
+    if (w)
+        w->leaveNumberFields();
     callHook(hooks().openUpload);
 }
 
-void cmdCheckIt_Click(frmMain*)
+void cmdCheckIt_Click(frmMain* w)
 {
+    // Another window takes over: a number left unfinished gets its message first.
+    if (w)
+        w->leaveNumberFields();
     callHook(hooks().checkIt);
 }
 

@@ -125,44 +125,58 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
     if (frameCount < 0 || (frameCount > 0 && frameCount >= frames.size()))
         return out;
 
+    // Every number goes into the element in plain digits, whatever the locale it was typed in:
+    // the applet splits a value at its commas, so "1,000" or German "2,5" would be read as two.
+    // The applet's size in pixels: a number from 0 to 32767, also for a page without a frame.
+    auto size = [](const QString& text) {
+        const auto v = ToInt16(text);
+        return v && *v >= 0 ? v : std::nullopt;
+    };
+    const auto w = size(width);
+    const auto h = size(height);
+    if (!w || !h) {
+        const QString which = !w && !h ? QStringLiteral("The Width and the Height must be numbers")
+                              : !w     ? QStringLiteral("The Width must be a number")
+                                       : QStringLiteral("The Height must be a number");
+        out.refusal = which + QStringLiteral(" of pixels from 0 to 32767 to build the applet.");
+        return out;
+    }
+    const qint16 appletWidth = *w;
+    const qint16 appletHeight = *h;
+    std::optional<QString> repeat;
+    if (!fields.repeat.isEmpty() && !(repeat = PlainNumber(fields.repeat))) {
+        out.refusal = QStringLiteral("The Repeat should be a number, representing how many times the sequence "
+                                     "will repeat itself before stopping.");
+        return out;
+    }
+    // A frame's number as the applet reads it; a text that is none names its frame and field.
+    QString refusal;
+    auto frameNumber = [&refusal](const QString& text, const QString& empty, int n, const char* message) {
+        if (emptyAfterTrim(text))
+            return empty;
+        if (const auto plain = PlainNumber(text))
+            return *plain;
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("Frame %1: %2").arg(n).arg(QLatin1String(message));
+        return QString();
+    };
+
     QString html;
     html.reserve(256 + frameCount * 96);
     html += QLatin1String("<APPLET ");
     if (!fields.classFolder.isEmpty())
         html += QLatin1String("CodeBase=\"") + escaped(reference(fields.classFolder)) + QLatin1String("\" ");
-    html += QLatin1String("Code=\"zel.class\" WIDTH=") + escaped(width) + QLatin1String(" HEIGHT=") +
-            escaped(height) + QLatin1Char('>') + kCrLf;
+    html += QLatin1String("Code=\"zel.class\" WIDTH=") + QString::number(appletWidth) + QLatin1String(" HEIGHT=") +
+            QString::number(appletHeight) + QLatin1Char('>') + kCrLf;
 
     addParam(html, QStringLiteral("center"), fields.centerIndex == 0 ? QStringLiteral("true") : QStringLiteral("false"));
-    if (!fields.repeat.isEmpty())
-        addParam(html, QStringLiteral("repeat"), fields.repeat);
+    if (repeat)
+        addParam(html, QStringLiteral("repeat"), *repeat);
     if (!fields.colour.isEmpty())
         addParam(html, QStringLiteral("bgcolor"), fields.colour);
     if (!fields.backImage.isEmpty()) {
         addParam(html, QStringLiteral("bgimage"), reference(fields.backImage));
         addParam(html, QStringLiteral("tiled"), fields.tiledIndex == 0 ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-
-    // The applet's size in pixels, needed as soon as there is a frame.
-    qint16 appletWidth = 0;
-    qint16 appletHeight = 0;
-    if (frameCount > 0) {
-        // A size is never negative.
-        auto size = [](const QString& text) {
-            const auto v = ToInt16(text);
-            return v && *v >= 0 ? v : std::nullopt;
-        };
-        const auto w = size(width);
-        const auto h = size(height);
-        if (!w || !h) {
-            const QString fields = !w && !h ? QStringLiteral("The Width and the Height must be numbers")
-                                   : !w     ? QStringLiteral("The Width must be a number")
-                                            : QStringLiteral("The Height must be a number");
-            out.refusal = fields + QStringLiteral(" of pixels from 0 to 32767 to build the applet.");
-            return out;
-        }
-        appletWidth = *w;
-        appletHeight = *h;
     }
 
     const QString sep = QStringLiteral(", ");
@@ -176,14 +190,19 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
         value += QString::number(frame.StartX) + sep + QString::number(frame.StartY) + sep;
         if (isValidEffect(frame.Effect))
             value += effectKeyword(frame.Effect) + sep;
-        value += emptyAfterTrim(frame.Speed) ? QStringLiteral("5") : frame.Speed;
-        value += sep + (emptyAfterTrim(frame.Delay) ? QStringLiteral("0") : frame.Delay);
+        value += frameNumber(frame.Speed, QStringLiteral("5"), n, "The speed should be a number, usually between 1 and 20.");
+        value += sep + frameNumber(frame.Delay, QStringLiteral("0"), n,
+                                   "The delay should be a number, with 1000 representing a second.");
         if (!emptyAfterTrim(frame.Url))
             value += sep + frame.Url + sep + fields.targets.value(frame.Target);
         addParam(html, QStringLiteral("no") + QString::number(n), value);
         if (frame.Effect == kRotateShrinkEffect || frame.Effect == kRotateGrowEffect)
             addParam(rotateLines, QStringLiteral("rotate") + QString::number(n),
-                     frame.RotateCount.isEmpty() ? QStringLiteral("0") : frame.RotateCount);
+                     frameNumber(frame.RotateCount, QStringLiteral("0"), n, "The repeat should be a number."));
+    }
+    if (!refusal.isEmpty()) {
+        out.refusal = refusal;
+        return out;
     }
     html += rotateLines;
     html += kCrLf;

@@ -52,9 +52,12 @@ struct AppletOutput {
 };
 
 // Builds the element over frames[1..frameCount] (element 0 is no frame) and sets StartX and StartY
-// of each of them. The build fails (no html) when there are frames and the width or height is not
-// a number within the 16-bit range, or when frameCount does not fit the frame list (no frame fits
-// any list, the empty list of a reset included).
+// of each of them. Every number is written in plain digits: the width and height as the 16-bit
+// pixel counts they convert to, the repeat, speed, delay and rotate values as the numbers they
+// read as in the locale. The build fails (no html, a refusal for the user) when the width or
+// height is not a number within 0..32767, with frames or without, when one of the other numbers
+// reads as none, or when frameCount does not fit the frame list (no frame fits any list, the empty
+// list of a reset included).
 AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& context,
                              QVector<FrameInfo>& frames, int frameCount);
 

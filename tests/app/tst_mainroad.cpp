@@ -31,15 +31,19 @@
 #include <Magick++.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -108,9 +112,11 @@ void selectRows(QListWidget* list, const QStringList& names)
     }
 }
 
-// Drops the data on a widget as a user's drop would arrive.
-void dropOn(QWidget* target, QMimeData* data)
+// Drops the data on a widget as a user's drop would arrive; the data is the drop's and goes with it.
+void dropOn(QWidget* target, QMimeData* dropped)
 {
+    const std::unique_ptr<QMimeData> owned(dropped);
+    QMimeData* data = owned.get();
     const QPoint at = target->rect().center();
     QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
@@ -172,6 +178,51 @@ void typeInto(QLineEdit* box, const QString& text)
     QTRY_VERIFY(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, text);
+}
+
+// A number as the applet and the project file take it.
+bool isPlainNumber(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return plain.match(text).hasMatch();
+}
+
+// The element's size, repeat and rotate values, and each frame's speed and delay (the last two
+// pieces of a frame without a link), are plain numbers.
+bool elementNumbersArePlain(const QString& element)
+{
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("WIDTH=([^ ]*) HEIGHT=([^>]*)>")).match(element);
+    if (!size.hasMatch() || !isPlainNumber(size.captured(1)) || !isPlainNumber(size.captured(2)))
+        return false;
+    static const QRegularExpression param(QStringLiteral("<param name=\"([a-z]+)[0-9]*\" value=\"([^\"]*)\">"));
+    for (auto it = param.globalMatch(element); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1);
+        const QStringList pieces = m.captured(2).split(QStringLiteral(", "));
+        if ((name == QLatin1String("repeat") || name == QLatin1String("rotate")) && !isPlainNumber(m.captured(2)))
+            return false;
+        if (name == QLatin1String("no") &&
+            (pieces.size() < 2 || !isPlainNumber(pieces.at(pieces.size() - 1)) ||
+             !isPlainNumber(pieces.at(pieces.size() - 2))))
+            return false;
+    }
+    return true;
+}
+
+// The project file's number lines hold a plain number or nothing.
+bool projectNumbersArePlain(const QString& file)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^(Width|Height|Repeat|Speed_:[0-9]+|Rotate_:[0-9]+|Delay_:[0-9]+) +: +(.*)$"),
+        QRegularExpression::MultilineOption);
+    int found = 0;
+    for (auto it = line.globalMatch(QString(file).remove(QLatin1Char('\r'))); it.hasNext(); ++found) {
+        const QString value = it.next().captured(2);
+        if (!value.isEmpty() && !isPlainNumber(value))
+            return false;
+    }
+    return found >= 3;
 }
 
 } // namespace
@@ -813,11 +864,13 @@ private slots:
             QCOMPARE(files->Drive1->itemData(i, Qt::ToolTipRole).toString(), files->Drive1->itemText(i));
     }
 
-    // A number on its way ("-", "1E", "1,") typed into a field and left there gets the field's
-    // message when the user leaves the field, and the field is emptied: by Tab, by an arrow, or by
-    // a command that uses the values.
+    // A number on its way ("-", "1E", "1,") typed key by key into a field of frame 2 and left
+    // there gets the field's message when the user leaves the field by any way, and the field is
+    // emptied, before the value is used or saved: neither the element nor the project file gets
+    // anything but plain numbers.
     void unfinishedNumberLeft_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("leave");
@@ -829,30 +882,56 @@ private slots:
         const QString height = QStringLiteral("The Height should be a number in pixels");
         const QString repeat = QStringLiteral("The Repeat should be a number, representing how many times the "
                                               "sequence will repeat itself before stopping.");
-        QTest::newRow("speed 1E, Tab") << "txtSpeed" << "1E" << "tab" << speed;
-        QTest::newRow("delay -, arrow") << "txtDelay" << "-" << "arrow" << delay;
-        QTest::newRow("repeat 1, Output") << "txtRotate" << "1," << "output" << rotate;
-        QTest::newRow("speed -, Save") << "txtSpeed" << "-" << "save" << speed;
-        QTest::newRow("delay 1E, Preview") << "txtDelay" << "1E" << "preview" << delay;
-        QTest::newRow("width -, Preview") << "txtWidth" << "-" << "preview" << width;
-        QTest::newRow("height 1E, Output") << "txtHeight" << "1E" << "output" << height;
-        QTest::newRow("sequence repeat 1, Tab") << "txtRepeat" << "1," << "tab" << repeat;
-        QTest::newRow("width 1E, Save") << "txtWidth" << "1E" << "save" << width;
+        QTest::newRow("speed 1E, Tab") << "C" << "txtSpeed" << "1E" << "tab" << speed;
+        QTest::newRow("delay -, arrow") << "C" << "txtDelay" << "-" << "arrow" << delay;
+        QTest::newRow("repeat 1, Output") << "C" << "txtRotate" << "1," << "output" << rotate;
+        QTest::newRow("speed -, Save") << "C" << "txtSpeed" << "-" << "save" << speed;
+        QTest::newRow("delay 1E, Preview") << "C" << "txtDelay" << "1E" << "preview" << delay;
+        QTest::newRow("width -, Preview") << "C" << "txtWidth" << "-" << "preview" << width;
+        QTest::newRow("height 1E, Output") << "C" << "txtHeight" << "1E" << "output" << height;
+        QTest::newRow("sequence repeat 1, Tab") << "C" << "txtRepeat" << "1," << "tab" << repeat;
+        QTest::newRow("width 1E, Save") << "C" << "txtWidth" << "1E" << "save" << width;
+        QTest::newRow("speed 1, Alt+E") << "C" << "txtSpeed" << "1," << "alt+E" << speed;
+        QTest::newRow("delay -, Alt+U") << "C" << "txtDelay" << "-" << "alt+U" << delay;
+        QTest::newRow("speed -, file manager") << "C" << "txtSpeed" << "-" << "files" << speed;
+        QTest::newRow("height 1,, file manager") << "C" << "txtHeight" << "1," << "files" << height;
+        QTest::newRow("speed 1, close box") << "C" << "txtSpeed" << "1," << "close" << speed;
+        QTest::newRow("sequence repeat -, close box") << "C" << "txtRepeat" << "-" << "close" << repeat;
+        QTest::newRow("delay 1E, Quit") << "C" << "txtDelay" << "1E" << "quit" << delay;
+        QTest::newRow("speed -, New") << "C" << "txtSpeed" << "-" << "new" << speed;
+        QTest::newRow("width 1,, Open") << "C" << "txtWidth" << "1," << "open" << width;
+        QTest::newRow("German speed 1., Alt+E") << "de_DE" << "txtSpeed" << "1." << "alt+E" << speed;
+        QTest::newRow("German delay 2,5e, close box") << "de_DE" << "txtDelay" << "2,5e" << "close" << delay;
     }
     void unfinishedNumberLeft()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, leave);
         QFETCH(QString, message);
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
         projectWithFrames();
         const QString browser = path(QStringLiteral("browser.sh"));
         QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
         WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
         QLineEdit* box = w->findChild<QLineEdit*>(field);
         QVERIFY(box);
+        frmFiles* files = nullptr;
+        if (leave == QLatin1String("files")) {
+            // The file manager stands open beside the main window.
+            click(w->quatool[4]);
+            files = fileManagerWindow();
+            QVERIFY(files && files->Dir1->setPath(path(QStringLiteral("pics"))));
+            QCoreApplication::processEvents();
+        }
         const bool effects = box->window() == w && w->tabEffects->isAncestorOf(box);
         w->tabMain->setCurrentIndex(effects ? 0 : 2);
+        if (effects) {
+            click(w->imgForward);
+            QCOMPARE(P().gCurrentFrame, 2);
+        }
         if (field == QLatin1String("txtRotate"))
             w->cmbeffect->setCurrentIndex(9);   // a rotate effect: the repeat box is enabled
         w->activateWindow();
@@ -863,6 +942,8 @@ private slots:
         QCOMPARE(messages(), QStringList());   // on its way while typing
         QCOMPARE(box->text(), text);
 
+        const QString saved = path(QStringLiteral("show.zel"));
+        bool asked = false;   // the project went through "Save Changes?", answered Yes
         if (leave == QLatin1String("tab"))
             QTest::keyClick(box, Qt::Key_Tab);
         else if (leave == QLatin1String("arrow"))
@@ -872,34 +953,245 @@ private slots:
         else if (leave == QLatin1String("preview"))
             click(w->quatool[0]);
         else if (leave == QLatin1String("save")) {
-            s.dialogs->choose(path(QStringLiteral("show.zel")));
+            s.dialogs->choose(saved);
             click(w->quatool[3]);
+        } else if (leave == QLatin1String("alt+E")) {
+            QTest::keyClick(box, Qt::Key_E, Qt::AltModifier);
+            QTRY_VERIFY(imageConverterWindow() && imageConverterWindow()->isVisible());
+        } else if (leave == QLatin1String("alt+U")) {
+            // The button's click comes a moment after its access key; the window it opens is modal.
+            bool shown = false;
+            QTimer closer;
+            closer.setInterval(10);
+            connect(&closer, &QTimer::timeout, this, [&shown] {
+                if (auto* window = qobject_cast<frmUpload*>(QApplication::activeModalWidget())) {
+                    shown = true;
+                    window->btnClose_Click();
+                }
+            });
+            closer.start();
+            QTest::keyClick(box, Qt::Key_U, Qt::AltModifier);
+            QTRY_VERIFY(shown);
+        } else if (leave == QLatin1String("files")) {
+            // Another window of the program takes the focus; a double-click there adds a frame.
+            files->activateWindow();
+            QTRY_VERIFY(QGuiApplication::focusWindow() == files->windowHandle());
+            const QList<QListWidgetItem*> found = files->File1->findItems(QStringLiteral("a.gif"), Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            const QPoint at = files->File1->visualItemRect(found.first()).center();
+            QTest::mouseClick(files->File1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(files->File1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QCOMPARE(P().gFrameCount, 4);
+        } else {
+            // The close box, Quit, New and Open ask "Save Changes?", answered Yes.
+            asked = true;
+            s.messages->answers.enqueue(Mb::Ok);   // the field's message comes first
+            s.messages->answers.enqueue(Mb::Yes);
+            s.dialogs->choose(saved);
+            if (leave == QLatin1String("close"))
+                w->close();
+            else if (leave == QLatin1String("quit"))
+                click(w->quatool[7]);
+            else if (leave == QLatin1String("new")) {
+                s.dialogs->choose(path(QStringLiteral("next.zel")));
+                click(w->quatool[1]);
+            } else if (leave == QLatin1String("open")) {
+                s.dialogs->choose(saved);   // the saved project, read back
+                click(w->quatool[2]);
+            }
+            QVERIFY(s.messages->answers.isEmpty());
         }
         QVERIFY(!messages().isEmpty());
         QCOMPARE(messages().first(), message);
         QCOMPARE(messages().count(message), 1);
         QCOMPARE(s.messages->calls.first().title, QStringLiteral("Warning"));
-        // Emptied; an empty width or height then takes the largest picture's from the command.
-        const bool sizeWrittenBack = (field == QLatin1String("txtWidth") || field == QLatin1String("txtHeight")) &&
-                                     (leave == QLatin1String("output") || leave == QLatin1String("preview"));
-        QCOMPARE(box->text(), !sizeWrittenBack                       ? QString()
-                              : field == QLatin1String("txtWidth") ? QStringLiteral("60")
-                                                                   : QStringLiteral("50"));
+        if (asked)
+            QCOMPARE(s.messages->calls.value(1).title, QStringLiteral("Save Changes?"));
 
-        // What the program keeps and writes is the emptied field.
-        const FrameInfo& first = P().frame(1);
-        const QString kept = field == QLatin1String("txtSpeed")   ? first.Speed
-                             : field == QLatin1String("txtDelay")  ? first.Delay
-                             : field == QLatin1String("txtRotate") ? first.RotateCount
-                                                                    : QString();
-        QCOMPARE(kept, QString());
-        if (leave == QLatin1String("output"))
-            QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("</APPLET>"), Qt::CaseInsensitive));
-        if (leave == QLatin1String("save")) {
-            const QString saved = QString::fromUtf8(readFile(path(QStringLiteral("show.zel"))));
-            QVERIFY(!saved.contains(QStringLiteral(" :      ") + text + QStringLiteral("\r\n")));
-            QVERIFY(!saved.contains(QStringLiteral(" :       ") + text + QStringLiteral("\r\n")));
+        // Emptied; an empty width or height then takes the largest picture's from the command.
+        if (leave != QLatin1String("new") && leave != QLatin1String("open")) {
+            const bool sizeWrittenBack = (field == QLatin1String("txtWidth") || field == QLatin1String("txtHeight")) &&
+                                         (leave == QLatin1String("output") || leave == QLatin1String("preview"));
+            QCOMPARE(box->text(), !sizeWrittenBack                       ? QString()
+                                  : field == QLatin1String("txtWidth") ? QStringLiteral("60")
+                                                                       : QStringLiteral("50"));
+            // What the program keeps is the emptied field.
+            const FrameInfo& second = P().frame(2);
+            const QString kept = field == QLatin1String("txtSpeed")   ? second.Speed
+                                 : field == QLatin1String("txtDelay")  ? second.Delay
+                                 : field == QLatin1String("txtRotate") ? second.RotateCount
+                                                                        : QString();
+            QCOMPARE(kept, QString());
+
+            // Output's element holds plain numbers only.
+            s.messages->calls.clear();
+            QGuiApplication::clipboard()->clear();
+            click(w->quatool[5]);
+            QCOMPARE(messages(), QStringList{QString::fromLatin1(kOutputDoneText)});
+            const QString element = QGuiApplication::clipboard()->text();
+            QVERIFY2(elementNumbersArePlain(element), qPrintable(element));
         }
+
+        // The project file holds plain numbers only, and the field's line is empty.
+        if (!asked && leave != QLatin1String("save")) {
+            s.dialogs->choose(saved);
+            click(w->quatool[3]);
+        }
+        const QString file = QString::fromUtf8(readFile(saved));
+        QVERIFY2(projectNumbersArePlain(file), qPrintable(file));
+        const QString line = field == QLatin1String("txtSpeed")    ? QStringLiteral("Speed_:2 :      ")
+                             : field == QLatin1String("txtDelay")  ? QStringLiteral("Delay_:2 :      ")
+                             : field == QLatin1String("txtRotate") ? QStringLiteral("Rotate_:2 :      ")
+                             : field == QLatin1String("txtWidth")  ? QStringLiteral("Width :       ")
+                             : field == QLatin1String("txtHeight") ? QStringLiteral("Height :      ")
+                                                                   : QStringLiteral("Repeat :      ");
+        // A width or height saved after Output holds the largest picture's, which Output wrote back.
+        const bool size = field == QLatin1String("txtWidth") || field == QLatin1String("txtHeight");
+        const QString value = !size || asked || leave == QLatin1String("save") ? QString()
+                              : field == QLatin1String("txtWidth")               ? QStringLiteral("60")
+                                                                                 : QStringLiteral("50");
+        QVERIFY2(file.contains(line + value + QStringLiteral("\r\n")), qPrintable(file));
+    }
+
+    // Numbers typed key by key in any locale reach the element and the project file as the plain
+    // numbers the user meant, and come back from the file as that locale writes them.
+    void numbersTypedInAnyLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("typed");     // speed, delay of frame 2; width, sequence repeat
+        QTest::addColumn<QStringList>("plain");     // as the element and the file hold them
+        QTest::addColumn<QStringList>("reopened");  // the fields after Open
+        QTest::newRow("C, pasted grouping") << "C" << QStringList{"1,000", "2.5", "1.2e2", "1E1"}
+                                            << QStringList{"1000", "2.5", "120", "10"}
+                                            << QStringList{"1000", "2.5", "120", "10"};
+        QTest::newRow("German") << "de_DE" << QStringList{"2,5", "1.000", "1.000", "3"}
+                                << QStringList{"2.5", "1000", "1000", "3"}
+                                << QStringList{"2,5", "1000", "1000", "3"};
+    }
+    void numbersTypedInAnyLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, plain);
+        QFETCH(QStringList, reopened);
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        projectWithFrames();
+        w->tabMain->setCurrentIndex(0);
+        click(w->imgForward);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        s.messages->calls.clear();
+        const QList<QLineEdit*> boxes{w->txtSpeed, w->txtDelay, w->txtWidth, w->txtRepeat};
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (i == 2)
+                w->tabMain->setCurrentIndex(2);
+            typeInto(boxes[i], typed[i]);
+            QTest::keyClick(boxes[i], Qt::Key_Tab);
+        }
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(P().frame(2).Speed, typed[0]);   // kept as typed
+
+        click(w->quatool[5]);
+        const QString element = QGuiApplication::clipboard()->text();
+        QVERIFY2(element.contains(QStringLiteral(" WIDTH=") + plain[2] + QStringLiteral(" HEIGHT=50>")), qPrintable(element));
+        QVERIFY2(element.contains(QStringLiteral("<param name=\"repeat\" value=\"") + plain[3] + QStringLiteral("\">")),
+                 qPrintable(element));
+        QVERIFY2(element.contains(QStringLiteral(", ") + plain[0] + QStringLiteral(", ") + plain[1] +
+                                  QStringLiteral("\">\r\n<param name=\"no3\"")),
+                 qPrintable(element));
+
+        const QString saved = path(QStringLiteral("show.zel"));
+        s.dialogs->choose(saved);
+        click(w->quatool[3]);
+        const QString file = QString::fromUtf8(readFile(saved));
+        for (const QString& line : {QStringLiteral("Speed_:2 :      ") + plain[0], QStringLiteral("Delay_:2 :      ") + plain[1],
+                                    QStringLiteral("Width :       ") + plain[2], QStringLiteral("Repeat :      ") + plain[3]})
+            QVERIFY2(file.contains(line + QStringLiteral("\r\n")), qPrintable(line));
+
+        s.messages->calls.clear();
+        s.dialogs->choose(saved);
+        click(w->quatool[2]);
+        QCOMPARE(messages(), QStringList());
+        w->tabMain->setCurrentIndex(0);
+        click(w->imgForward);
+        QCOMPARE((QStringList{w->txtSpeed->text(), w->txtDelay->text(), w->txtWidth->text(), w->txtRepeat->text()}),
+                 reopened);
+    }
+
+    // Preview of a page without frames checks the width and height as Output does.
+    void previewWithoutFramesChecksTheSize_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("written");   // empty: refused
+        QTest::newRow("-5") << "-5" << "";
+        QTest::newRow("1e5") << "1e5" << "";
+        QTest::newRow("99999") << "99999" << "";
+        QTest::newRow("2.5") << "2.5" << "WIDTH=2 HEIGHT=16>";
+        QTest::newRow("1,000") << "1,000" << "WIDTH=1000 HEIGHT=16>";
+    }
+    void previewWithoutFramesChecksTheSize()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, written);
+        const QString browser = path(QStringLiteral("browser.sh"));
+        QVERIFY(writeFile(browser, "#!/bin/sh\nexit 0\n"));
+        WriteSetting(QStringLiteral("File Locations"), QStringLiteral("Default Browser"), browser);
+        w->tabMain->setCurrentIndex(2);
+        s.dialogs->choose(pic(QStringLiteral("back.jpg")));
+        click(w->imgBackImage);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        typeInto(w->txtWidth, width);
+        QTest::keyClick(w->txtWidth, Qt::Key_Tab);
+        s.messages->calls.clear();
+        click(w->quatool[0]);
+        if (written.isEmpty()) {
+            QCOMPARE(messages(), QStringList{QStringLiteral("The Width must be a number of pixels from 0 to 32767 to "
+                                                            "build the applet.")});
+            QCOMPARE(s.processes->calls.size(), 0);
+            return;
+        }
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(s.processes->calls.size(), 1);
+        const QString page = QString::fromUtf8(readFile(s.processes->calls[0].arguments.value(0)));
+        QVERIFY2(page.contains(written), qPrintable(page));
+    }
+
+    // A real message box takes the focus from the main window while it is shown: the field's
+    // message for a number left unfinished is given once, not again for the box taking the focus.
+    void messageBoxTakingTheFocusLeavesNoSecondMessage()
+    {
+        // Messages that show a window of their own and wait until it has the focus, as a box does.
+        class FocusTakingMessages : public ScriptedMessages {
+        public:
+            int show(const QString& text, int style, const QString& title) override
+            {
+                QWidget box;
+                box.setWindowTitle(title);
+                box.show();
+                box.activateWindow();
+                QDeadlineTimer deadline(5000);
+                while (QGuiApplication::focusWindow() != box.windowHandle() && !deadline.hasExpired())
+                    QTest::qWait(10);
+                return ScriptedMessages::show(text, style, title);
+            }
+        };
+        projectWithFrames();
+        auto owned = std::make_unique<FocusTakingMessages>();
+        ScriptedMessages* boxes = owned.get();
+        services().messages = std::move(owned);
+        s.messages = boxes;
+        w->tabMain->setCurrentIndex(0);
+        w->activateWindow();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == w->windowHandle());
+
+        typeInto(w->txtSpeed, QStringLiteral("1,"));
+        QCOMPARE(messages(), QStringList());
+        QTest::keyClick(w->txtSpeed, Qt::Key_Tab);
+        QCOMPARE(messages(), QStringList{QStringLiteral("The speed should be a number, usually between 1 and 20.")});
+        QCOMPARE(w->txtSpeed->text(), QString());
+        QCOMPARE(P().frame(1).Speed, QString());
     }
 
     // Output refuses a width or height below 0, as its message says.

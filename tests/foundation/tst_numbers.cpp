@@ -84,6 +84,54 @@ private slots:
         QCOMPARE(CanBecomeNumber(text), onItsWay);
     }
 
+    // The plain form written for the applet and the project file, and its way back into a field
+    // of the same locale.
+    void plainNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");   // empty: no number
+        QTest::addColumn<QString>("field");   // NumberForField(plain)
+        QTest::newRow("whole") << "C" << "12" << "12" << "12";
+        QTest::newRow("grouped") << "C" << "1,000" << "1000" << "1000";
+        QTest::newRow("exponent") << "C" << "1E2" << "100" << "100";
+        QTest::newRow("big exponent") << "C" << "1e5" << "100000" << "100000";
+        QTest::newRow("small") << "C" << "1.5e-3" << "0.0015" << "0.0015";
+        QTest::newRow("fraction") << "C" << "2.5" << "2.5" << "2.5";
+        QTest::newRow("plus and blank") << "C" << "+7 " << "7" << "7";
+        QTest::newRow("negative") << "C" << "-5" << "-5" << "-5";
+        QTest::newRow("minus zero") << "C" << "-0" << "0" << "0";
+        QTest::newRow("on its way") << "C" << "1," << "" << "";
+        QTest::newRow("word") << "C" << "abc" << "" << "";
+        QTest::newRow("de decimal") << "de_DE" << "2,5" << "2.5" << "2,5";
+        QTest::newRow("de grouped") << "de_DE" << "1.000" << "1000" << "1000";
+        QTest::newRow("de both") << "de_DE" << "1.234,5" << "1234.5" << "1234,5";
+        QTest::newRow("ar digits") << "ar_EG" << QString::fromUtf8("\u0661\u0662") << "12"
+                                   << QString::fromUtf8("\u0661\u0662");
+    }
+    void plainNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QFETCH(QString, field);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(PlainNumber(text).value_or(QString()), plain);
+        if (!plain.isEmpty()) {
+            QCOMPARE(NumberForField(plain), field);
+            QCOMPARE(PlainNumber(field).value_or(QString()), plain);
+        }
+    }
+    // Texts that are no plain number come back as they stand.
+    void numberForFieldKeepsOtherTexts()
+    {
+        QLocale::setDefault(QLocale(QLocale::German));
+        for (const QString& text : {QStringLiteral("1,"), QStringLiteral("1E2"), QStringLiteral("+3"),
+                                    QStringLiteral(".5"), QStringLiteral("5."), QStringLiteral(""),
+                                    QStringLiteral(" 5"), QStringLiteral("1e400"), QStringLiteral("x")})
+            QCOMPARE(NumberForField(text), text);
+    }
+
     void toInt16_data()
     {
         QTest::addColumn<QString>("text");

@@ -181,6 +181,57 @@ private slots:
                                              "Delay_:1 :      \r\n"));
     }
 
+    // The number fields go into the file as plain numbers, whatever the locale they were typed in,
+    // and come back in the locale of the reading program.
+    void numbersInPlainDigits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("typed");    // width, height, repeat, speed, rotate, delay
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QString>("readLocale");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("C grouping") << "C" << QStringList{"1,000", "80 ", "1E2", "1,000", "2.5", "1,500"}
+                                    << QStringList{"1000", "80", "100", "1000", "2.5", "1500"} << "C"
+                                    << QStringList{"1000", "80", "100", "1000", "2.5", "1500"};
+        QTest::newRow("German") << "de_DE" << QStringList{"1.000", "2,5", "", "2,5", "1.000", "-0,5"}
+                                << QStringList{"1000", "2.5", "", "2.5", "1000", "-0.5"} << "de_DE"
+                                << QStringList{"1000", "2,5", "", "2,5", "1000", "-0,5"};
+        QTest::newRow("German file, C program") << "de_DE" << QStringList{"1.000", "2,5", "3", "2,5", "", "1.000,5"}
+                                                << QStringList{"1000", "2.5", "3", "2.5", "", "1000.5"} << "C"
+                                                << QStringList{"1000", "2.5", "3", "2.5", "", "1000.5"};
+    }
+    void numbersInPlainDigits()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, readLocale);
+        QFETCH(QStringList, read);
+        QLocale::setDefault(QLocale(locale));
+        auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        fill("", typed[0], typed[1], 0, typed[2], "", "", 1);
+        setFrames({frame("/w/a.gif", 19, "", 0, 9, typed[3], typed[4], typed[5])});
+        QCOMPARE(messageTexts(), QStringList());
+        const QString path = JoinPath(freshFolder("Plain"), "p.zel");
+        s.dialogs->choose(path);
+        QVERIFY(SaveProject(w.get(), 2));
+        const QString text = QString::fromUtf8(fileBytes(path));
+        for (const QString& line : {"Width :       " + saved[0], "Height :      " + saved[1],
+                                    "Repeat :      " + saved[2], "Speed_:1 :      " + saved[3],
+                                    "Rotate_:1 :      " + saved[4], "Delay_:1 :      " + saved[5]})
+            QVERIFY2(text.contains(line + "\r\n"), qPrintable(line));
+
+        QLocale::setDefault(QLocale(readLocale));
+        w->ClearFields();
+        setFrames({});
+        s.messages->calls.clear();
+        LoadProject(w.get(), path);
+        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE((QStringList{w->txtWidth->text(), w->txtHeight->text(), w->txtRepeat->text(), P().frame(1).Speed,
+                              P().frame(1).RotateCount, P().frame(1).Delay}),
+                 read);
+    }
+
     void saveDialog_data()
     {
         QTest::addColumn<int>("mode");

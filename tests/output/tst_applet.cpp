@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMap>
 
 Q_DECLARE_METATYPE(FrameInfo)
@@ -71,10 +72,10 @@ private slots:
         QCOMPARE(out.newWidth, std::optional<QString>("0"));
         QCOMPARE(out.newHeight, std::optional<QString>("0"));
 
-        // Without frames the size is never converted: any text goes into the first line.
-        const AppletOutput wide = BuildAppletHtml(fields("40000", "80"), context(), frames, 0);
-        QVERIFY(wide.html && wide.html->startsWith("<APPLET Code=\"zel.class\" WIDTH=40000 HEIGHT=80>\r\n"));
-        QVERIFY(!wide.newWidth && !wide.newHeight);
+        // Without frames too the size is the 16-bit number of pixels, in plain digits.
+        const AppletOutput sized = BuildAppletHtml(fields("2.5", "1E2"), context(), frames, 0);
+        QVERIFY(sized.html && sized.html->startsWith("<APPLET Code=\"zel.class\" WIDTH=2 HEIGHT=100>\r\n"));
+        QVERIFY(!sized.newWidth && !sized.newHeight);
 
         // A reset leaves no record at all, not even element 0: the element is built all the same,
         // so that a background picture alone can be previewed.
@@ -168,7 +169,7 @@ private slots:
         const QString pic = "/u/Web/a.gif";
         QTest::newRow("empty speed and delay") << frame(pic, 0, 19) << "a.gif, 160, 25, scrollleft, 5, 0";
         QTest::newRow("blank speed and delay") << frame(pic, 0, 19, "   ", " ") << "a.gif, 160, 25, scrollleft, 5, 0";
-        QTest::newRow("speed as stored") << frame(pic, 0, 19, " 7 ", "250") << "a.gif, 160, 25, scrollleft,  7 , 250";
+        QTest::newRow("speed and delay in plain digits") << frame(pic, 0, 19, "7 ", "1,000") << "a.gif, 160, 25, scrollleft, 7, 1000";
         QTest::newRow("blank link") << frame(pic, 0, 19, "", "", "   ", 2) << "a.gif, 160, 25, scrollleft, 5, 0";
         QTest::newRow("link and target") << frame(pic, 20, 10, "", "", "http://x.org/a?b=1&c=2", 3)
                                          << "a.gif, 40, 25, wipedown, 5, 0, http://x.org/a?b=1&amp;c=2, _Parent";
@@ -199,14 +200,14 @@ private slots:
     {
         AppletFields f = fields("1", "1");
         f.classFolder = "/u/Web/c\"<l>";
-        f.repeat = "<3>";
+        f.repeat = "3";
         f.colour = "\"";
         QVector<FrameInfo> frames{FrameInfo()};
         const AppletOutput out = BuildAppletHtml(f, context(), frames, 0);
         QVERIFY(out.html);
         QCOMPARE(*out.html, QString("<APPLET CodeBase=\"c&quot;&lt;l&gt;\" Code=\"zel.class\" WIDTH=1 HEIGHT=1>\r\n"
                                     "<param name=\"center\" value=\"true\">\r\n"
-                                    "<param name=\"repeat\" value=\"&lt;3&gt;\">\r\n"
+                                    "<param name=\"repeat\" value=\"3\">\r\n"
                                     "<param name=\"bgcolor\" value=\"&quot;\">\r\n"
                                     "\r\n"
                                     "</APPLET>\r\n"));
@@ -261,33 +262,87 @@ private slots:
         QCOMPARE(f.StartY, qint16(40));
     }
 
+    // With frames or without (a page with only a background picture).
     void sizeThatIsNoSixteenBitNumberFails_data()
     {
         QTest::addColumn<QString>("width");
         QTest::addColumn<int>("maxWidth");
         QTest::addColumn<bool>("writeBack");
-        QTest::newRow("past the range") << "40000" << 0 << false;
-        QTest::newRow("just past") << "32767.5" << 0 << false;
-        QTest::newRow("negative") << "-1" << 0 << false;
-        QTest::newRow("far negative") << "-100" << 0 << false;
-        QTest::newRow("not a number") << "wide" << 0 << false;
-        QTest::newRow("empty, largest picture too wide") << "" << 40000 << true;
+        for (int count : {1, 0}) {
+            const QByteArray tail = count ? "" : ", no frame";
+            QTest::newRow("past the range" + tail) << "40000" << 0 << false;
+            QTest::newRow("exponent past the range" + tail) << "1e5" << 0 << false;
+            QTest::newRow("just past" + tail) << "32767.5" << 0 << false;
+            QTest::newRow("negative" + tail) << "-1" << 0 << false;
+            QTest::newRow("far negative" + tail) << "-5" << 0 << false;
+            QTest::newRow("not a number" + tail) << "wide" << 0 << false;
+            QTest::newRow("empty, largest picture too wide" + tail) << "" << 40000 << true;
+        }
     }
     void sizeThatIsNoSixteenBitNumberFails()
     {
         QFETCH(QString, width);
         QFETCH(int, maxWidth);
         QFETCH(bool, writeBack);
+        const int count = QByteArray(QTest::currentDataTag()).endsWith("no frame") ? 0 : 1;
         QVector<FrameInfo> frames{FrameInfo(), frame("/u/Web/a.gif", 0, 19)};
         frames[1].StartX = 7;
         AppletContext c = context({{"/u/Web/a.gif", QSize(40, 30)}});
         c.maxFrameWidth = maxWidth;
-        const AppletOutput out = BuildAppletHtml(fields(width, "80"), c, frames, 1);
+        const AppletOutput out = BuildAppletHtml(fields(width, "80"), c, frames, count);
         QVERIFY(!out.html);
+        QCOMPARE(out.refusal, QStringLiteral("The Width must be a number of pixels from 0 to 32767 to build the applet."));
         QCOMPARE(out.newWidth.has_value(), writeBack); // a width written back stays written
         QCOMPARE(frames[1].StartX, qint16(7));
         // The edge of the range still builds.
-        QVERIFY(BuildAppletHtml(fields("32767", "0"), c, frames, 1).html);
+        QVERIFY(BuildAppletHtml(fields("32767", "0"), c, frames, count).html);
+    }
+
+    // Every number field reaches the element as the plain number the user meant, in any locale;
+    // a text that is no number builds nothing and says which field it is.
+    void numbersInPlainDigits_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("typed");   // width, height, repeat, speed, delay, rotate
+        QTest::addColumn<QStringList>("written"); // first line's size, repeat, frame value's tail, rotate; or the refusal
+        QTest::newRow("C grouping") << "C" << QStringList{"1,000", "80", "1,000", "1,000", "1,500", "1,000"}
+                                    << QStringList{"WIDTH=1000 HEIGHT=80", "1000", "1000, 1500", "1000"};
+        QTest::newRow("C exponent and fraction") << "C" << QStringList{"1.2e2", "80.5", "2.5", "2.5", "1E3", "0.5"}
+                                                 << QStringList{"WIDTH=120 HEIGHT=80", "2.5", "2.5, 1000", "0.5"};
+        QTest::newRow("German") << "de_DE" << QStringList{"1.000", "80,5", "2,5", "2,5", "1.000", "1.000,5"}
+                                << QStringList{"WIDTH=1000 HEIGHT=80", "2.5", "2.5, 1000", "1000.5"};
+        QTest::newRow("German C text") << "de_DE" << QStringList{"120", "80", "", "1,5", "2.5", ""}
+                                       << QStringList{"Frame 1: The delay should be a number, with 1000 representing a second."};
+        QTest::newRow("on its way") << "C" << QStringList{"120", "80", "", "1,", "", ""}
+                                    << QStringList{"Frame 1: The speed should be a number, usually between 1 and 20."};
+        QTest::newRow("repeat") << "C" << QStringList{"120", "80", "-", "5", "", ""}
+                                << QStringList{"The Repeat should be a number, representing how many times the sequence "
+                                               "will repeat itself before stopping."};
+        QTest::newRow("rotate") << "C" << QStringList{"120", "80", "", "", "", "1E"}
+                                << QStringList{"Frame 1: The repeat should be a number."};
+    }
+    void numbersInPlainDigits()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, written);
+        QLocale::setDefault(QLocale(locale));
+        AppletFields f = fields(typed[0], typed[1]);
+        f.repeat = typed[2];
+        QVector<FrameInfo> frames{FrameInfo(), frame("", 9, 4, typed[3], typed[4], {}, 0, typed[5])};
+        const AppletOutput out = BuildAppletHtml(f, context(), frames, 1);
+        QLocale::setDefault(QLocale::c());
+        if (written.size() == 1) {
+            QVERIFY(!out.html);
+            QCOMPARE(out.refusal, written[0]);
+            return;
+        }
+        QVERIFY2(out.html, qPrintable(out.refusal));
+        const QStringList lines = out.html->split("\r\n");
+        QCOMPARE(lines.value(0), "<APPLET Code=\"zel.class\" " + written[0] + ">");
+        QCOMPARE(lines.value(2), "<param name=\"repeat\" value=\"" + written[1] + "\">");
+        QCOMPARE(lines.value(3), "<param name=\"no1\" value=\"0, 0, rotatehorzsmall, " + written[2] + "\">");
+        QCOMPARE(lines.value(4), "<param name=\"rotate1\" value=\"" + written[3] + "\">");
     }
 
     void frameCountOutsideTheListFails()
