@@ -78,6 +78,8 @@ public:
         const NormalPointerWhileWaiting waiting;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Kinetra") : title);
+        // Names of files, folders and pages are shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         switch (style & 0x70) {
         case Mb::Critical: box.setIcon(QMessageBox::Critical); break;
