@@ -64,6 +64,6 @@ KINETRA_HOME=$work/home xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '
         sleep 2
     done
     echo "opened:  $(grep VmHWM /proc/$pid/status)"
-    if [ -n "${KINETRA_SHOT:-}" ]; then import -window root "$KINETRA_SHOT"; fi
+    if [ -n "${KINETRA_SHOT:-}" ]; then gm import -window root "$KINETRA_SHOT"; fi
     kill $pid
 ' "$program" "$project"
