@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev
   python3-pyftpdlib
   xvfb xauth x11-utils
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

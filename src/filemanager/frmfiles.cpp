@@ -36,6 +36,7 @@ QWidget* mainWindow()
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);    // file names are shown as they are
     label->setObjectName(QLatin1String(name));
     label->setGeometry(rect);
     return label;

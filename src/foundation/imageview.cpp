@@ -20,7 +20,9 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <thread>
 #include <limits>
 #include <mutex>
@@ -930,16 +932,66 @@ bool ImageView::showDecoded(QImage image, const PictureFileInfo& info)
     return true;
 }
 
-QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo)
+namespace {
+
+// What decoding a file takes at its peak, from its header: the file's bytes and the picture at full
+// size (8 bytes a pixel for 16-bit channels, 4 otherwise), as most pictures are decoded whole
+// before they are scaled down: a small file of a large picture takes much memory while it decodes.
+// A file whose header cannot be read takes its bytes only (it is not decoded).
+qint64 decodeCost(const QString& path)
+{
+    PictureFileInfo header;
+    if (!ReadPictureFileInfo(path, &header))
+        return std::max<qint64>(0, QFileInfo(path).size());
+    const qint64 pixels = std::min(qint64(header.width) * header.height, MaxPicturePixels);
+    return header.sizeBytes + pixels * (header.bitsPerPixel > 32 ? 8 : 4);
+}
+
+// Shares out the budget: a decode waits until its cost fits beside the decodes running; one that
+// costs more than the whole budget waits until it runs alone.
+class DecodeBudget {
+public:
+    explicit DecodeBudget(qint64 bytes) : m_total(bytes), m_free(bytes) {}
+    qint64 take(qint64 cost)
+    {
+        cost = std::clamp<qint64>(cost, 0, m_total);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_free >= cost; });
+        m_free -= cost;
+        return cost;
+    }
+    void give(qint64 taken)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_free += taken;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    const qint64 m_total;
+    qint64 m_free;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+} // namespace
+
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo, qint64 budgetBytes)
 {
     InitializeImaging();
     restoreTiffHandlers();
     QVector<DecodedPicture> results(paths.size());
     std::atomic<qsizetype> next{0};
+    DecodeBudget budget(std::max<qint64>(1, budgetBytes));
     const auto work = [&] {
         for (qsizetype i = next++; i < paths.size(); i = next++) {
             DecodedPicture& r = results[i];
-            if (decodePicture(paths[i], fitTo, &r.image, &r.info)) {
+            const qint64 taken = budget.take(decodeCost(paths[i]));
+            const bool decoded = decodePicture(paths[i], fitTo, &r.image, &r.info);
+            budget.give(taken);
+            if (decoded) {
                 r.header = r.info;          // what the header read for the decode told
                 r.headerRead = true;
             } else {

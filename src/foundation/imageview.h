@@ -61,9 +61,13 @@ struct DecodedPicture {
     bool headerRead = false;    // ReadPictureFileInfo's outcome for the file
     PictureFileInfo header;     // and its values
 };
-// Decodes the files on all the machine's cores; with a valid fitTo, no larger than fitted there.
-// The results stand in the order of the paths.
-QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo);
+// The memory that the decodes of DecodePictureFiles running at once may take.
+inline constexpr qint64 DecodeBudgetBytes = qint64(512) * 1024 * 1024;
+// Decodes the files on all the machine's cores, as many at once as their pictures at full size
+// (from their headers) fit in budgetBytes; a picture larger than that is decoded alone. With a valid
+// fitTo, no larger than fitted there. The results stand in the order of the paths.
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo,
+                                           qint64 budgetBytes = DecodeBudgetBytes);
 
 class ImageView : public QWidget {
     Q_OBJECT

@@ -12,11 +12,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -43,32 +44,74 @@ private:
     bool m_wasBusy;
 };
 
-// The file dialog's list while a program filter is chosen: the folders and the files the user may
-// run, whatever their names (the filter itself lets every name through).
-class ProgramFilterProxy : public QSortFilterProxyModel {
+// The programs filter of a file dialog: while it is chosen, the dialog's views show the folders and
+// the files the user may run, whatever their names (the filter's pattern lets every name through),
+// by hiding the other rows. The views keep the dialog's own file system model: the accessibility
+// bridge reads a view's rows between two of its layouts, and a filtering proxy model in between
+// drops the records those rows point into whenever the folder's rows are sorted again.
+class ProgramRows : public QObject {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit ProgramRows(QFileDialog* dlg)
+        : QObject(dlg)
+        , m_files(dlg->findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
+        , m_list(dlg->findChild<QListView*>(QStringLiteral("listView")))
+        , m_tree(dlg->findChild<QTreeView*>(QStringLiteral("treeView")))
+    {
+        if (!m_files)
+            return;
+        connect(m_files, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { apply(parent, first, last); });
+        // Sorting and a change of name filters rearrange the rows without inserting them.
+        connect(m_files, &QAbstractItemModel::layoutChanged, this, [this] { applyToShownFolder(); });
+        connect(m_files, &QAbstractItemModel::modelReset, this, [this] { applyToShownFolder(); });
+        // The list forgets its hidden rows when it shows another folder, which it does once the
+        // model has its new root: a folder read before comes back without rows being inserted.
+        connect(m_files, &QFileSystemModel::rootPathChanged, this, [this] { applyToShownFolder(); },
+                Qt::QueuedConnection);
+    }
 
     void setProgramsOnly(bool on)
     {
         if (on == m_programsOnly)
             return;
         m_programsOnly = on;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
-        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (!m_programsOnly || !files)
-            return true;
-        // Links are followed: a link to a program is a program, a link to a folder a folder.
-        const QFileInfo info(files->filePath(files->index(row, 0, parent)));
-        return info.isDir() || (info.isFile() && info.isExecutable());
+        applyToShownFolder();
     }
 
 private:
+    bool shown(const QModelIndex& index) const
+    {
+        if (!m_programsOnly)
+            return true;
+        // Links are followed: a link to a program is a program, a link to a folder a folder.
+        const QFileInfo info(m_files->filePath(index));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+
+    void apply(const QModelIndex& parent, int first, int last)
+    {
+        for (int row = first; row <= last; ++row) {
+            const bool hide = !shown(m_files->index(row, 0, parent));
+            if (m_tree && m_tree->isRowHidden(row, parent) != hide)
+                m_tree->setRowHidden(row, parent, hide);
+            if (m_list && m_list->rootIndex() == parent && m_list->isRowHidden(row) != hide)
+                m_list->setRowHidden(row, hide);
+        }
+    }
+
+    void applyToShownFolder()
+    {
+        if (!m_files || !m_list)
+            return;
+        const QModelIndex folder = m_list->rootIndex();
+        const int rows = m_files->rowCount(folder);
+        if (rows > 0)
+            apply(folder, 0, rows - 1);
+    }
+
+    QFileSystemModel* m_files;
+    QListView* m_list;
+    QTreeView* m_tree;
     bool m_programsOnly = false;
 };
 
@@ -115,6 +158,8 @@ public:
         const NormalPointerWhileWaiting waiting;
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Kinetra") : title);
+        // Names of files, folders and pages are shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         setBoxText(box, text);
         switch (style & 0x70) {
         case Mb::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -182,17 +227,18 @@ public:
             return 0;
         };
         const QList<bool> programFilters = ProgramDialogFilters(r.filter);
-        auto* programs = new ProgramFilterProxy(&dlg);
-        dlg.setProxyModel(programs);
+        ProgramRows* programs = programFilters.contains(true) ? new ProgramRows(&dlg) : nullptr;
         if (!nameFilters.isEmpty()) {
             dlg.setNameFilters(nameFilters);
             const int index = qBound(1, r.filterIndex, int(nameFilters.size()));
             dlg.selectNameFilter(nameFilters[index - 1]);
-            programs->setProgramsOnly(programFilters.value(index - 1));
+            if (programs)
+                programs->setProgramsOnly(programFilters.value(index - 1));
         }
-        QObject::connect(&dlg, &QFileDialog::filterSelected, programs, [&dlg, programs, programFilters, filterNumber] {
-            programs->setProgramsOnly(programFilters.value(filterNumber(dlg.selectedNameFilter()) - 1));
-        });
+        if (programs)
+            QObject::connect(&dlg, &QFileDialog::filterSelected, programs, [&dlg, programs, programFilters, filterNumber] {
+                programs->setProgramsOnly(programFilters.value(filterNumber(dlg.selectedNameFilter()) - 1));
+            });
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
         for (;;) {

@@ -152,6 +152,7 @@ QString defaultFolder()
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& rect)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);    // file names are shown as they are
     label->setObjectName(name);
     label->setGeometry(rect);
     return label;

@@ -162,6 +162,7 @@ Button3D* makeButton(const QString& name, const QString& caption, QWidget* paren
 QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* l = new QLabel(caption, parent);
+    l->setTextFormat(Qt::PlainText);    // folder names and the server's replies are shown as they are
     l->setObjectName(name);
     return l;
 }

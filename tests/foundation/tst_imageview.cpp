@@ -10,11 +10,43 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// How far the resident memory rises above where it stood while `work` runs (sampled every
+// millisecond).
+qint64 peakRise(const std::function<void()>& work)
+{
+    const qint64 before = residentBytes();
+    std::atomic<bool> running{true};
+    std::atomic<qint64> peak{before};
+    std::thread sampler([&] {
+        while (running) {
+            peak = std::max(peak.load(), residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    work();
+    running = false;
+    sampler.join();
+    return peak - before;
+}
 
 // A picture of `colours` distinct colours in vertical stripes (at most 4096 colours).
 QImage stripes(int w, int h, int colours)
@@ -678,6 +710,42 @@ private slots:
         thumb.resize(45, 45);
         QVERIFY(thumb.LoadFile(path("photo.pcx")));
         QCOMPARE(thumb.picture().size(), QSize(45, 35));
+    }
+
+    // Small files of large pictures are decoded whole before they are scaled down: the decodes
+    // running at once stay within the memory given them, and give the same thumbnails.
+    void decodesAtOnceStayWithinTheirBudget()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer keeps freed memory for a while: resident memory says nothing here");
+#endif
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one core decodes one picture at a time anyway");
+        // A 16-bit PNG: decoded whole, 8 bytes a pixel (63 MB), from a small file.
+        const QString big = path("deep2800.png");
+        QImage picture(2800, 2800, QImage::Format_RGBX64);
+        picture.fill(QColor(40, 90, 160));
+        QVERIFY(picture.save(big, "PNG"));
+        picture = QImage();
+        const QSizeF thumb(104, 88);
+        DecodePictureFiles({big}, thumb);                     // the decoders are loaded
+        QVector<DecodedPicture> one;
+        const qint64 alone = peakRise([&] { one = DecodePictureFiles({big}, thumb); });
+        QVERIFY(alone > 50 * 1024 * 1024);
+        QVERIFY(!one[0].image.isNull());
+
+        const QStringList six(6, big);
+        QVector<DecodedPicture> all;
+        // A budget smaller than one picture: one decode at a time.
+        const qint64 bounded = peakRise([&] { all = DecodePictureFiles(six, thumb, 1); });
+        QVERIFY2(bounded < alone * 3 / 2, qPrintable(QStringLiteral("%1 MB for six, %2 MB for one")
+                                                         .arg(bounded >> 20).arg(alone >> 20)));
+        QCOMPARE(all.size(), 6);
+        for (const DecodedPicture& d : all) {
+            QVERIFY(d.headerRead);
+            QCOMPARE(d.image, one[0].image);
+        }
+        QFile::remove(big);
     }
 
     void fitToViewKeepsProportionsAndCentres()

@@ -448,13 +448,21 @@ private slots:
             QStringList names;
             if (!view)
                 return names;
+            // The rows the list shows.
             for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
-                names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+                if (!view->isRowHidden(r))
+                    names << view->model()->index(r, 0, view->rootIndex()).data().toString();
             names.sort();
             return names;
         };
         QStringList asPrograms, asAll;
         FileDialogDriver driver({[&](QFileDialog* dlg) {
+            QTRY_COMPARE(listed(dlg), (QStringList{"firefox", "lib", "web"}));
+            // Into a folder and back: the folder read before lists the same.
+            FileDialogDriver::type(JoinPath(bin, QStringLiteral("lib")))(dlg);
+            QTRY_COMPARE(listed(dlg), QStringList());
+            FileDialogDriver::type(bin)(dlg);
+            QTRY_COMPARE(dlg->directory().absolutePath(), QDir(bin).absolutePath());
             QTRY_COMPARE(listed(dlg), (QStringList{"firefox", "lib", "web"}));
             asPrograms = listed(dlg);
             // The user picks the other filter from the list of types.
