@@ -65,8 +65,10 @@ private slots:
         QTest::addColumn<int>("filterIndex");
         QTest::addColumn<bool>("save");
         QTest::newRow("programs") << QString("Program Files  (*.exe)|*.exe|All Files (*.*)|*.*") << 0 << false;
-        QTest::newRow("pictures, save") << QString("Pictures (*.gif;*.jpg)|*.gif;*.jpg|All Files (*.*)|*.*") << 1
-                                        << true;
+        // The save dialog of pictures takes as long again; KINETRA_A11Y_ALL=1 walks it too.
+        if (qEnvironmentVariableIsSet("KINETRA_A11Y_ALL"))
+            QTest::newRow("pictures, save") << QString("Pictures (*.gif;*.jpg)|*.gif;*.jpg|All Files (*.*)|*.*") << 1
+                                            << true;
     }
     void typedFoldersWhileWalked()
     {
