@@ -176,6 +176,14 @@ bool PathExists(const QString& name)
     return !searchFolder(name, false).isEmpty();
 }
 
+bool IsWithinFolder(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path == folder || path + u'/' == base || path.startsWith(base);
+}
+
 QString ConvertFileUrlToPath(QString& reference)
 {
     const QString original = reference;

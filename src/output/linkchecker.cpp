@@ -1031,7 +1031,7 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
         looked.insert(path);
         // A file below a code base already reported missing is missing with it.
         if (std::any_of(missingFolders.cbegin(), missingFolders.cend(),
-                        [&path](const QString& folder) { return path.startsWith(folder); }))
+                        [&path](const QString& folder) { return IsWithinFolder(path, folder); }))
             continue;
         const bool isClass = GetExtension(path).compare(QLatin1String("class"), Qt::CaseInsensitive) == 0;
         const QString lowerName = GetFileName(path.toLower());

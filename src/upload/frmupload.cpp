@@ -44,20 +44,12 @@ QString trimLeadingBlanks(const QString& text)
     return text.mid(start);
 }
 
-// True when path is folder or lies below it.
-bool isWithin(const QString& path, const QString& folder)
-{
-    if (folder == QLatin1String("/"))
-        return path.startsWith(u'/');
-    return path == folder || path.startsWith(folder + u'/');
-}
-
 // True when a file or folder of path below `below` (of the whole path when it does not lie there)
 // is hidden.
 bool holdsHiddenPart(const QString& path, const QString& below)
 {
     QString rest = path;
-    if (!below.isEmpty() && isWithin(path, below))
+    if (!below.isEmpty() && IsWithinFolder(path, below))
         rest = path.mid(below.size());
     for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
         if (part.startsWith(u'.') && part != QLatin1String(".") && part != QLatin1String(".."))
@@ -74,7 +66,7 @@ bool passesThroughLink(const QString& path, const QString& projectFolder)
     QString prefix;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         prefix += (i == 0 ? QString() : QStringLiteral("/")) + parts[i];
-        if (prefix.isEmpty() || (!projectFolder.isEmpty() && isWithin(projectFolder, prefix)))
+        if (prefix.isEmpty() || (!projectFolder.isEmpty() && IsWithinFolder(projectFolder, prefix)))
             continue;
         if (QFileInfo(prefix).isSymLink())
             return true;
@@ -105,7 +97,7 @@ QString projectFileCaution(const QString& path, const QString& projectFolder, bo
     const QString real = info.canonicalFilePath();
     const QString realFolder = projectFolder.isEmpty() ? QString() : QFileInfo(projectFolder).canonicalFilePath();
     QStringList why;
-    if (!realFolder.isEmpty() && !isWithin(real, realFolder)) {
+    if (!realFolder.isEmpty() && !IsWithinFolder(real, realFolder)) {
         // The path as written: QFileInfo would take its ".." steps away before the links they pass.
         const QString written = path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
         if (passesThroughLink(written, projectFolder))
@@ -115,7 +107,7 @@ QString projectFileCaution(const QString& path, const QString& projectFolder, bo
     }
     bool system = false;
     for (const char* area : {"/proc", "/sys", "/dev"}) {
-        if (isWithin(real, QLatin1String(area))) {
+        if (IsWithinFolder(real, QLatin1String(area))) {
             why << QStringLiteral("under ") + QLatin1String(area);
             system = true;
         }

@@ -493,7 +493,6 @@ QStringList FtpUploadSession::cautionsOf(const QVector<UploadRow>& rows, QString
 {
     QStringList cautions;
     destinations->clear();
-    const QString base = gRemoteBaseDir.endsWith(u'/') ? gRemoteBaseDir : gRemoteBaseDir + u'/';
     for (const UploadRow& row : rows) {
         QStringList why;
         QString destination;
@@ -502,7 +501,7 @@ QStringList FtpUploadSession::cautionsOf(const QVector<UploadRow>& rows, QString
         if (row.exists && !FtpClient::isRefusedRemoteName(remote) && !FtpClient::hasCommandBreak(remote)) {
             // Where the client puts it: the name resolved from the base folder.
             destination = FtpClient::resolvePath(gRemoteBaseDir, remote);
-            if (!destination.startsWith(base))
+            if (!IsWithinFolder(destination, gRemoteBaseDir) || destination == gRemoteBaseDir)
                 why << QStringLiteral("outside ") + gRemoteBaseDir;
             if (!row.caution.isEmpty())
                 why << row.caution;
