@@ -1,10 +1,12 @@
 #include "applet.h"
 
 #include "foundation/numbers.h"
+#include "foundation/paths.h"
 #include "project/effecttable.h"
 #include "project/hooks.h"
 #include "references.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -105,9 +107,14 @@ AppletOutput BuildAppletHtml(const AppletFields& fields, const AppletContext& co
 {
     AppletOutput out;
     const PictureMeasure measure = context.measure ? context.measure : PictureMeasure(MeasurePictureSize);
+    // The preview page lives in the temp folder, so its addresses are absolute; a relative path
+    // (a class-files folder typed as "classes") lies beside the project, as Output writes it.
     auto reference = [&](const QString& path) {
-        return context.previewMode ? MakePreviewReference(path)
-                                   : MakeHtmlAddress(path, context.projectPath, context.alwaysAbsolute);
+        if (!context.previewMode)
+            return MakeHtmlAddress(path, context.projectPath, context.alwaysAbsolute);
+        if (!path.startsWith(u'/') && context.projectPath.contains(u'/'))
+            return MakePreviewReference(QDir::cleanPath(JoinPath(GetDirectory(context.projectPath), path)));
+        return MakePreviewReference(path);
     };
 
     // An empty width or height takes the largest picture's and is written back into its field.

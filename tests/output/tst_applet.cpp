@@ -372,6 +372,35 @@ private slots:
                                     "</APPLET>\r\n"));
     }
 
+    // The preview page lies in the temp folder: a class-files folder typed relative to the project
+    // is written as the address of that folder beside the project, as Output refers to it.
+    void previewCodeBaseOfARelativeClassFolder_data()
+    {
+        QTest::addColumn<QString>("classFolder");
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("codeBase");
+        QTest::newRow("relative") << "classes" << "/u/Web/anim.zel" << "file:///u/Web/classes";
+        QTest::newRow("relative with steps") << "./java/../classes/" << "/u/Web/anim.zel" << "file:///u/Web/classes";
+        QTest::newRow("one folder up") << "../classes" << "/u/Web/anim.zel" << "file:///u/classes";
+        QTest::newRow("absolute") << "/opt/Kinetra" << "/u/Web/anim.zel" << "file:///opt/Kinetra";
+        QTest::newRow("percent in the project folder") << "classes" << "/u/my%20site/anim.zel"
+                                                       << "file:///u/my%2520site/classes";
+    }
+    void previewCodeBaseOfARelativeClassFolder()
+    {
+        QFETCH(QString, classFolder);
+        QFETCH(QString, project);
+        QFETCH(QString, codeBase);
+        AppletFields f = fields("120", "80");
+        f.classFolder = classFolder;
+        QVector<FrameInfo> frames{FrameInfo(), frame("/u/Web/pics/a.gif", 0, 19)};
+        AppletContext c = context({{"/u/Web/pics/a.gif", QSize(40, 30)}}, project);
+        c.previewMode = true;
+        const AppletOutput out = BuildAppletHtml(f, c, frames, 1);
+        QVERIFY(out.html);
+        QVERIFY2(out.html->startsWith("<APPLET CodeBase=\"" + codeBase + "\" Code=\"zel.class\""), qPrintable(*out.html));
+    }
+
     void untitledProjectGivesEmptyReferences()
     {
         AppletFields f = fields("120", "80");
