@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,14 +323,18 @@ int hexValue(char c)
 
 } // namespace
 
-QString AddressToPath(const QString& page, const QString& reference)
+namespace {
+
+// The address as a browser's parser takes it: one pair of double quotes off, blanks and control
+// characters at its ends dropped, tabs and line breaks dropped, a backslash read as "/", and the
+// path ended by "?" or "#".
+QString cleanedAddress(const QString& reference)
 {
     QString text = reference;
     if (text.startsWith(QLatin1Char('"')))
         text.remove(0, 1);
     if (text.endsWith(QLatin1Char('"')))
         text.chop(1);
-    // What a browser's address parser drops or reads otherwise.
     qsizetype first = 0, last = text.size();
     while (first < last && text.at(first).unicode() <= 0x20)
         ++first;
@@ -340,51 +345,113 @@ QString AddressToPath(const QString& page, const QString& reference)
     text.remove(QLatin1Char('\n'));
     text.remove(QLatin1Char('\r'));
     text.replace(QLatin1Char('\\'), kSlash);
-    const qsizetype end = std::min<qsizetype>(text.indexOf(u'?') < 0 ? text.size() : text.indexOf(u'?'),
-                                              text.indexOf(u'#') < 0 ? text.size() : text.indexOf(u'#'));
-    text.truncate(end);
+    const qsizetype query = text.indexOf(u'?');
+    const qsizetype fragment = text.indexOf(u'#');
+    text.truncate(std::min(query < 0 ? text.size() : query, fragment < 0 ? text.size() : fragment));
+    return text;
+}
 
-    QString path;
-    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QString rest = text.mid(5);
-        if (rest.startsWith(QLatin1String("//"))) {
-            const qsizetype slash = rest.indexOf(kSlash, 2);
-            const QString host = rest.mid(2, (slash < 0 ? rest.size() : slash) - 2);
-            if (host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-                path = slash < 0 ? QString(kSlash) : rest.mid(slash);
-            else
-                path = rest;   // a file on another machine: never found here
+// The scheme the address starts with ("http" of "http://..."), in small letters; empty for a
+// relative reference. A scheme is a letter followed by letters, digits, "+", "-" or ".", then ":".
+QString schemeOf(const QString& text)
+{
+    auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (text.isEmpty() || !isAsciiLetter(text.at(0)))
+        return QString();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u':')
+            return text.left(i).toLower();
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return QString();
+    }
+    return QString();
+}
+
+// "." and ".." steps of an address path taken out, as the address holds them (an escaped dot is
+// a dot here too).
+QString withoutDotSteps(const QString& path)
+{
+    if (!path.startsWith(kSlash) || path.startsWith(QLatin1String("//")))
+        return path;
+    const QStringList steps = path.mid(1).split(kSlash);
+    QStringList kept;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString& step = steps.at(i);
+        const bool lastStep = i == steps.size() - 1;
+        if (isDotDotStep(step)) {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            if (lastStep)
+                kept << QString();
+        } else if (isDotStep(step)) {
+            if (lastStep)
+                kept << QString();
         } else {
-            path = rest.startsWith(kSlash) ? rest : kSlash + rest;
+            kept << step;
         }
-    } else if (text.startsWith(kSlash)) {
-        path = text;
-    } else {
-        const qsizetype slash = page.lastIndexOf(kSlash);
-        path = (slash < 0 ? QString() : page.left(slash)) + kSlash + text;
     }
+    return kSlash + kept.join(kSlash);
+}
 
-    // "." and ".." steps, as the address holds them (an escaped dot is a dot here too).
-    if (path.startsWith(kSlash) && !path.startsWith(QLatin1String("//"))) {
-        const QStringList steps = path.mid(1).split(kSlash);
-        QStringList kept;
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            const QString& step = steps.at(i);
-            const bool lastStep = i == steps.size() - 1;
-            if (isDotDotStep(step)) {
-                if (!kept.isEmpty())
-                    kept.removeLast();
-                if (lastStep)
-                    kept << QString();
-            } else if (isDotStep(step)) {
-                if (lastStep)
-                    kept << QString();
-            } else {
-                kept << step;
-            }
+// The path of "//host/path" on this machine: the host must be empty or "localhost".
+std::optional<QString> localHostPath(const QString& text)
+{
+    const qsizetype slash = text.indexOf(kSlash, 2);
+    const QString host = text.mid(2, (slash < 0 ? text.size() : slash) - 2);
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;   // a file on another machine
+    return slash < 0 ? QString(kSlash) : text.mid(slash);
+}
+
+// The address path (still escaped) that the reference leads to from a document whose own address
+// path is `from`; nullopt when it leads to no file on this machine: a web address, a file on
+// another machine, or any reference but a file address when the document itself is on the web
+// (from is nullopt).
+std::optional<QString> resolveAddress(const std::optional<QString>& from, const QString& reference)
+{
+    QString text = cleanedAddress(reference);
+    const QString scheme = schemeOf(text);
+    if (!scheme.isEmpty()) {
+        if (scheme != QLatin1String("file"))
+            return std::nullopt;
+        text = text.mid(5);
+        if (text.startsWith(QLatin1String("//"))) {
+            const auto path = localHostPath(text);
+            return path ? std::optional<QString>(withoutDotSteps(*path)) : std::nullopt;
         }
-        path = kSlash + kept.join(kSlash);
+        if (text.startsWith(kSlash))
+            return withoutDotSteps(text);
+        // "file:a.gif" is relative to a document that is a file itself.
+        if (!from)
+            return withoutDotSteps(kSlash + text);
     }
+    if (!from)
+        return std::nullopt;
+    if (text.startsWith(QLatin1String("//"))) {
+        const auto path = localHostPath(text);
+        return path ? std::optional<QString>(withoutDotSteps(*path)) : std::nullopt;
+    }
+    if (text.startsWith(kSlash))
+        return withoutDotSteps(text);
+    if (text.isEmpty())
+        return *from;
+    return withoutDotSteps(from->left(from->lastIndexOf(kSlash) + 1) + text);
+}
+
+} // namespace
+
+QString AddressToPath(const QString& page, const QString& reference, const QString& base)
+{
+    // The page's own address: its path written as an address, so that a "%" in a folder name
+    // stays that character and only the reference's escapes are read.
+    std::optional<QString> from = EncodeAddressPath(page.startsWith(kSlash) ? page : kSlash + page, false);
+    if (!base.isEmpty())
+        from = resolveAddress(from, base);
+    const std::optional<QString> resolved = resolveAddress(from, reference);
+    if (!resolved)
+        return QString();
+    const QString& path = *resolved;
 
     if (!path.contains(u'%'))
         return path;

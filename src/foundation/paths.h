@@ -28,11 +28,14 @@ QString EncodeAddressPath(const QString& path, bool relative);
 QString FileAddress(const QString& path);
 // The local path an address found in the page stands for, read as a browser reads it: blanks and
 // control characters at its ends dropped, tabs and line breaks dropped, a backslash read as "/", the path
-// ended by "?" or "#", "." and ".." steps resolved, and each %XX escape with two hex digits read
-// as a byte of the name in UTF-8 (any other "%" is an ordinary character). "file:///x",
-// "file://localhost/x" and "file:/x" name /x; any other reference is resolved against the page's
-// folder.
-QString AddressToPath(const QString& page, const QString& reference);
+// ended by "?" or "#", "." and ".." steps resolved, and each %XX escape with two hex digits of the
+// address read as a byte of the name in UTF-8 (any other "%" is an ordinary character).
+// "file:///x", "file://localhost/x" and "file:/x" name /x; any other reference is resolved against
+// the page's own address, in which the page's path stands as it is, or, given the address of the
+// page's <base> element (base), against that address resolved against the page's. Empty when the
+// address names no file on this machine: one with a scheme other than "file:" (a web address),
+// "file://" with another host, or a relative reference under a base on the web.
+QString AddressToPath(const QString& page, const QString& reference, const QString& base = QString());
 QString ListMatchingFiles(QString& pattern, QStringList& list);
 QString StripColonSuffix(const QString& text);
 // Deletes path when it is a regular file; never a folder, and a symbolic link is not followed.

@@ -22,6 +22,15 @@
 
 QStringList gLinkList;
 QStringList gCodeBaseLinks;
+QString gPageBase;
+
+FolderLister& LinkCheckFolderLister()
+{
+    static FolderLister lister = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    return lister;
+}
 
 namespace {
 
@@ -375,7 +384,7 @@ public:
         auto it = m_folders.find(info.path());
         if (it == m_folders.end()) {
             QHash<QString, QStringList> names;
-            const QStringList listed = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+            const QStringList listed = LinkCheckFolderLister()(info.path());
             for (const QString& name : listed)
                 names[name.toCaseFolded()].append(name);
             it = m_folders.insert(info.path(), names);
@@ -565,7 +574,8 @@ public:
             qsizetype end = quoted ? start + 1 : start;
             while (end < m_end) {
                 const QChar c = m_block.at(end);
-                if (c == closing || c == u'>')
+                // A quoted value runs to its closing quote, a ">" in it included.
+                if (c == closing || (!quoted && c == u'>'))
                     break;
                 if (!quoted && (isBlank(c) || c == u'\r' || c == u'\n'))
                     break;
@@ -678,6 +688,7 @@ void ResetLinkList()
 {
     gLinkList = QStringList{QString(), QString()};
     gCodeBaseLinks.clear();
+    gPageBase.clear();
     gLinkSet = {QString()};
     gLinkSetSize = gLinkList.size();
 }
@@ -924,28 +935,159 @@ qsizetype closingTag(QStringView page, qsizetype start, qsizetype* length)
 
 } // namespace
 
+namespace {
+
+bool isMarkupSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The elements whose content a browser reads as plain text, never as elements.
+bool isTextOnlyElement(QStringView name)
+{
+    for (QStringView textOnly : {u"script", u"style", u"textarea", u"title", u"xmp", u"iframe", u"noembed",
+                                 u"noframes", u"plaintext"})
+        if (name.compare(textOnly, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Reads the attributes of a start tag from just after its name, as a browser does: a quoted
+// value runs to its closing quote, ">" included. Returns the position after the tag's ">" (the end
+// of the page when it has none); the attributes, names in small letters, go to attributes when
+// given.
+qsizetype readTag(QStringView page, qsizetype i, QList<std::pair<QString, QString>>* attributes)
+{
+    const qsizetype n = page.size();
+    while (i < n) {
+        while (i < n && (isMarkupSpace(page.at(i)) || page.at(i) == u'/'))
+            ++i;
+        if (i >= n)
+            break;
+        if (page.at(i) == u'>')
+            return i + 1;
+        const qsizetype nameStart = i++;
+        while (i < n && !isMarkupSpace(page.at(i)) && page.at(i) != u'/' && page.at(i) != u'>' && page.at(i) != u'=')
+            ++i;
+        const QStringView name = page.mid(nameStart, i - nameStart);
+        while (i < n && isMarkupSpace(page.at(i)))
+            ++i;
+        QStringView value;
+        if (i < n && page.at(i) == u'=') {
+            ++i;
+            while (i < n && isMarkupSpace(page.at(i)))
+                ++i;
+            if (i < n && (page.at(i) == u'"' || page.at(i) == u'\'')) {
+                const QChar quote = page.at(i++);
+                const qsizetype close = page.indexOf(quote, i);
+                const qsizetype end = close < 0 ? n : close;
+                value = page.mid(i, end - i);
+                i = close < 0 ? n : close + 1;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < n && !isMarkupSpace(page.at(i)) && page.at(i) != u'>')
+                    ++i;
+                value = page.mid(valueStart, i - valueStart);
+            }
+        }
+        if (attributes)
+            attributes->append({name.toString().toLower(), value.toString()});
+    }
+    return n;
+}
+
+// The end tag "</name" followed by a blank, "/" or ">" from start on, in any case; -1 when none.
+qsizetype endTag(QStringView page, qsizetype start, QStringView name)
+{
+    const QString open = QStringLiteral("</") + name.toString();
+    for (qsizetype at = page.indexOf(open, start, Qt::CaseInsensitive); at >= 0;
+         at = page.indexOf(open, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype e = at + open.size();
+        if (e >= page.size() || isMarkupSpace(page.at(e)) || page.at(e) == u'/' || page.at(e) == u'>')
+            return at;
+    }
+    return -1;
+}
+
+// What of the page a browser reads as markup: the page with its comments and the content of its
+// text-only elements (script, textarea, ...) blanked out, so that an element written there is
+// found by no search; and the address of its first <base> element with an href.
+struct PageMarkup {
+    QString visible;
+    QString base;
+};
+
+PageMarkup readMarkup(const QString& text)
+{
+    PageMarkup markup{text, QString()};
+    bool baseFound = false;
+    const QStringView page(text);
+    const qsizetype n = page.size();
+    auto blank = [&markup](qsizetype from, qsizetype to) {
+        if (from >= to)
+            return;
+        QChar* out = markup.visible.data();   // a copy is made only for a page that needs it
+        std::fill(out + from, out + to, QChar(u' '));
+    };
+    qsizetype i = page.indexOf(u'<');
+    while (i >= 0 && i < n) {
+        if (page.mid(i, 4) == u"<!--") {
+            // "<!-->" and "<!--->" are whole comments; any other runs to "-->" or to the page's end.
+            qsizetype end;
+            if (page.mid(i + 4, 1) == u">")
+                end = i + 5;
+            else if (page.mid(i + 4, 2) == u"->")
+                end = i + 6;
+            else {
+                const qsizetype close = page.indexOf(u"-->", i + 4);
+                end = close < 0 ? n : close + 3;
+            }
+            blank(i, end);
+            i = end;
+        } else if (i + 1 < n && isAsciiLetter(page.at(i + 1))) {
+            qsizetype e = i + 2;
+            while (e < n && !isMarkupSpace(page.at(e)) && page.at(e) != u'/' && page.at(e) != u'>')
+                ++e;
+            const QStringView name = page.mid(i + 1, e - i - 1);
+            const bool isBase = !baseFound && name.compare(u"base", Qt::CaseInsensitive) == 0;
+            QList<std::pair<QString, QString>> attributes;
+            i = readTag(page, e, isBase ? &attributes : nullptr);
+            for (const auto& [attribute, value] : attributes) {
+                if (attribute == QLatin1String("href")) {
+                    markup.base = decodeCharacterReferences(value);
+                    baseFound = true;
+                    break;
+                }
+            }
+            if (isTextOnlyElement(name)) {
+                const qsizetype close = name.compare(u"plaintext", Qt::CaseInsensitive) == 0 ? -1 : endTag(page, i, name);
+                blank(i, close < 0 ? n : close);
+                if (close < 0)
+                    break;
+                i = close;
+            }
+        } else {
+            ++i;
+        }
+        i = page.indexOf(u'<', i);
+    }
+    return markup;
+}
+
+} // namespace
+
 void ScanAppletReferences(const QString& text)
 {
     // Attribute names are read in any case, as browsers read them.
     if (!text.contains(QLatin1String("value"), Qt::CaseInsensitive))
         return;
+    // Comments and the content of text-only elements hold no element for a browser.
+    const PageMarkup markup = readMarkup(text);
+    gPageBase = markup.base;
     const QString open = QStringLiteral("APPLET");
-    const QStringView page(text);
+    const QStringView page(markup.visible);
     ForwardFinder opens(page, open, Qt::CaseInsensitive);
-    ForwardFinder comments(page, u"<!--", Qt::CaseSensitive);
     qsizetype from = 0;
     for (;;) {
-        qsizetype a = opens.from(from);
-        // An element inside an HTML comment is no element: the comment is passed over whole.
-        for (qsizetype comment = comments.from(from); a >= 0 && comment >= 0 && comment < a;
-             comment = comments.from(from)) {
-            const qsizetype commentEnd = page.indexOf(u"-->", comment + 4);
-            if (commentEnd < 0)
-                return;
-            from = commentEnd + 3;
-            if (a < from)
-                a = opens.from(from);
-        }
+        const qsizetype a = opens.from(from);
         if (a < 0)
             return;
         qsizetype closeLength = 0;
@@ -972,11 +1114,6 @@ void ScanAppletReferences(const QString& text)
             return;
         from = c + closeLength;
     }
-}
-
-QString ReferenceToPath(const QString& page, const QString& reference)
-{
-    return AddressToPath(page, reference);
 }
 
 int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
@@ -1025,8 +1162,9 @@ int RunLinkCheck(CommonDialog& dialog, const QString& initDir)
         const QString reference = gLinkList.at(i);
         if (reference.isEmpty())
             continue;
-        const QString path = ReferenceToPath(page, reference);
-        if (looked.contains(path))
+        // A web address is no file on this machine: it is not looked for.
+        const QString path = AddressToPath(page, reference, gPageBase);
+        if (path.isEmpty() || looked.contains(path))
             continue;
         looked.insert(path);
         // A file below a code base already reported missing is missing with it.

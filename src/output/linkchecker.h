@@ -15,6 +15,9 @@ class CommonDialog;
 extern QStringList gLinkList;
 // The references of gLinkList that came from a code-base attribute (they may name a folder).
 extern QStringList gCodeBaseLinks;
+// The address of the page's first <base> element with an href (empty when it has none), against
+// which a browser reads the page's relative references.
+extern QString gPageBase;
 
 void ResetLinkList();
 // Puts the text into the last slot and adds a new empty one.
@@ -49,10 +52,10 @@ void CollectParamFileValues(QString& text, const QString& name);
 // Fills gLinkList from every APPLET element of the page text.
 void ScanAppletReferences(const QString& text);
 
-// The local path that a reference of the page stands for, read as a browser reads it
-// (AddressToPath): relative and file addresses alike, %XX escapes standing for the bytes of the
-// name in UTF-8, "?" and "#" ending the path.
-QString ReferenceToPath(const QString& page, const QString& reference);
+// How the check lists the file names of a folder it looks into (each folder once a check);
+// tests wrap it to count the listings.
+using FolderLister = std::function<QStringList(const QString& folder)>;
+FolderLister& LinkCheckFolderLister();
 
 // The whole check, on the shared dialog: asks for the page (initDir: the default folder), reads it,
 // scans it and reports. Returns the number of problems found, or -1 when the check did not run

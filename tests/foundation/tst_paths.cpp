@@ -200,6 +200,62 @@ private slots:
         QCOMPARE(reference, afterwards);
     }
 
+    // The local file an address of a page leads to, as a browser resolves it against the page's
+    // own address; empty for an address that names no file on this machine.
+    void addressToPath_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");
+        const QString site = QStringLiteral("/site/index.htm");
+        QTest::newRow("file url keeps the root") << site << "file:///home/u/a.gif" << "" << "/home/u/a.gif";
+        QTest::newRow("quoted file url") << site << "\"file:///home/u/a.gif\"" << "" << "/home/u/a.gif";
+        QTest::newRow("bar kept") << site << "file:///C|/Web/a.gif" << "" << "/C|/Web/a.gif";
+        QTest::newRow("relative") << site << "pics/a.gif" << "" << "/site/pics/a.gif";
+        QTest::newRow("escapes in a file url") << site << "file:///u/%C3%A9t%C3%A9/a%20b%25.gif" << "" << "/u/été/a b%.gif";
+        QTest::newRow("localhost") << site << "file://localhost/u/a.gif" << "" << "/u/a.gif";
+        QTest::newRow("file without slashes") << site << "file:a.gif" << "" << "/site/a.gif";
+        QTest::newRow("escapes in a relative reference") << site << "my%20pic%2C1.gif" << "" << "/site/my pic,1.gif";
+        QTest::newRow("percent that is no escape") << site << "50%off/100%.gif" << "" << "/site/50%off/100%.gif";
+        QTest::newRow("query and fragment end the path") << site << "a.gif?v=1#x" << "" << "/site/a.gif";
+        QTest::newRow("only a query: the page") << site << "?v=1" << "" << site;
+        QTest::newRow("backslash and dot steps") << site << "pics\\..\\.%2E/b.gif" << "" << "/b.gif";
+        QTest::newRow("blanks and line breaks") << site << " \tpi\ncs/a.gif \r\n" << "" << "/site/pics/a.gif";
+        // The page's own path is no address: its "%" stays a "%", only the reference's escapes count.
+        QTest::newRow("%20 in the page's folder") << "/u/my%20site/index.htm" << "pics/a.gif" << "" << "/u/my%20site/pics/a.gif";
+        QTest::newRow("%41 in the page's folder") << "/u/site%41/index.htm" << "a.gif" << "" << "/u/site%41/a.gif";
+        QTest::newRow("escape in both") << "/u/my%20site/index.htm" << "my%20pic.gif" << "" << "/u/my%20site/my pic.gif";
+        QTest::newRow("folder named like a dot step") << "/u/%2e%2e/index.htm" << "a.gif" << "" << "/u/%2e%2e/a.gif";
+        QTest::newRow("up from a %-folder") << "/u/a%20b/c/index.htm" << "../d.gif" << "" << "/u/a%20b/d.gif";
+        QTest::newRow("? and # in the page's folder") << "/u/what?#/index.htm" << "a.gif" << "" << "/u/what?#/a.gif";
+        // Web addresses and files on other machines are no local files.
+        QTest::newRow("http") << site << "http://example.com/classes/zel.class" << "" << "";
+        QTest::newRow("https in capitals") << site << "HTTPS://example.com/a.gif" << "" << "";
+        QTest::newRow("ftp") << site << "ftp://example.com/a.gif" << "" << "";
+        QTest::newRow("scheme-relative") << site << "//example.com/a.gif" << "" << "";
+        QTest::newRow("file on another host") << site << "file://example.com/u/a.gif" << "" << "";
+        QTest::newRow("scheme-relative localhost") << site << "//localhost/u/a.gif" << "" << "/u/a.gif";
+        QTest::newRow("colon after a slash is no scheme") << site << "pics/a:b.gif" << "" << "/site/pics/a:b.gif";
+        // A <base> element's address, itself read against the page's.
+        QTest::newRow("base folder") << site << "a.gif" << "other/" << "/site/other/a.gif";
+        QTest::newRow("base page") << site << "a.gif" << "/abs/x.htm" << "/abs/a.gif";
+        QTest::newRow("base one up") << site << "pics/a.gif" << "../up/" << "/up/pics/a.gif";
+        QTest::newRow("base with an escape") << "/u/my%20site/index.htm" << "a.gif" << "b%20c/" << "/u/my%20site/b c/a.gif";
+        QTest::newRow("absolute path under a base") << site << "/x/a.gif" << "other/" << "/x/a.gif";
+        QTest::newRow("base on the web") << site << "a.gif" << "http://example.com/" << "";
+        QTest::newRow("absolute path under a web base") << site << "/x/a.gif" << "http://example.com/" << "";
+        QTest::newRow("file url under a web base") << site << "file:///u/a.gif" << "http://example.com/" << "/u/a.gif";
+    }
+    void addressToPath()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, reference);
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        QCOMPARE(AddressToPath(page, reference, base), expected);
+    }
+
     void listMatchingFiles_data()
     {
         QTest::addColumn<QString>("pattern");

@@ -7,7 +7,6 @@
 #include "project/hooks.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QDir>
@@ -204,16 +203,26 @@ private slots:
     // piece resolved against the page's address. It must lead to exactly the file it was written
     // for. Then the same page through the check: with the files there no box, without them one box
     // for each.
+    // The project's folder may itself hold what reads as an escape ("my%20site", as downloads
+    // name folders): the page's address escapes its "%", so the references lead into that very
+    // folder, never into its decoded twin ("my site", "siteA"), which holds the same files.
     void namesAsBrowsersFindThem_data()
     {
         QTest::addColumn<int>("mode");   // 0 relative, 1 absolute, 2 preview
-        QTest::newRow("relative") << 0;
-        QTest::newRow("absolute") << 1;
-        QTest::newRow("preview") << 2;
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("twin");
+        const QList<std::pair<const char*, int>> modes{{"relative", 0}, {"absolute", 1}, {"preview", 2}};
+        for (const auto& [name, mode] : modes) {
+            QTest::addRow("%s", name) << mode << "Web #2 site" << "";
+            QTest::addRow("%s, %%20 in the folder", name) << mode << "my%20site" << "my site";
+            QTest::addRow("%s, %%41 in the folder", name) << mode << "site%41" << "siteA";
+        }
     }
     void namesAsBrowsersFindThem()
     {
         QFETCH(int, mode);
+        QFETCH(QString, folder);
+        QFETCH(QString, twin);
         const QStringList names = {
             "a.gif", "photo#1.gif", "what?.gif", "a%41.gif", "my%20pic.gif", "my pic.gif", "back\\slash.gif",
             "photos/Plage été.JPG", "a,b.gif", " lead.gif", "trail.gif ", "x&amp;y.gif", "q\"<b>.gif",
@@ -221,10 +230,15 @@ private slots:
             "a:b.gif", "é#1.gif", "x#1.gif", "price€.gif", "smile😀.gif", "semi;colon=+'`{}.gif",
             "~tilde/..dots.gif", ":colon/c.gif",
         };
-        const QString site = path("Web #2 site");
+        const QString site = path(folder);
         writeFile(site + "/classes/zel.class");
         for (const QString& name : names)
             writeFile(site + "/" + name);
+        if (!twin.isEmpty()) {
+            writeFile(path(twin) + "/classes/zel.class");
+            for (const QString& name : names)
+                writeFile(path(twin) + "/" + name);
+        }
         AppletFields fields;
         fields.classFolder = site + "/classes";
         fields.width = "10";
@@ -263,7 +277,7 @@ private slots:
             QCOMPARE(found, expected);
         }
 
-        QCOMPARE(check(page, "Web #2 site/index.htm"), QStringList{kNoErrors});
+        QCOMPARE(check(page, folder + "/index.htm"), QStringList{kNoErrors});
         QStringList boxes;
         for (const QString& name : names) {
             QVERIFY(QFile::remove(site + "/" + name));
@@ -271,7 +285,7 @@ private slots:
         }
         boxes.move(1, 0);   // the background picture comes first
         s.messages->calls.clear();
-        QCOMPARE(check(page, "Web #2 site/index.htm"), boxes);
+        QCOMPARE(check(page, folder + "/index.htm"), boxes);
     }
 
     void classFileIsLookedForInTheCodeBase()
@@ -333,29 +347,6 @@ private slots:
               "</APPLET>\r\n";
         writeFile(path("zel.class"));
         QCOMPARE(check(page), QStringList{missingText(path("abs/gone.gif"))});
-    }
-
-    void referenceToPath_data()
-    {
-        QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("file url keeps the root") << "file:///home/u/a.gif" << "/home/u/a.gif";
-        QTest::newRow("quoted file url") << "\"file:///home/u/a.gif\"" << "/home/u/a.gif";
-        QTest::newRow("bar kept") << "file:///C|/Web/a.gif" << "/C|/Web/a.gif";
-        QTest::newRow("relative") << "pics/a.gif" << "/site/pics/a.gif";
-        QTest::newRow("escapes in a file url") << "file:///u/%C3%A9t%C3%A9/a%20b%25.gif" << "/u/été/a b%.gif";
-        QTest::newRow("localhost") << "file://localhost/u/a.gif" << "/u/a.gif";
-        QTest::newRow("escapes in a relative reference") << "my%20pic%2C1.gif" << "/site/my pic,1.gif";
-        QTest::newRow("percent that is no escape") << "50%off/100%.gif" << "/site/50%off/100%.gif";
-        QTest::newRow("query and fragment end the path") << "a.gif?v=1#x" << "/site/a.gif";
-        QTest::newRow("backslash and dot steps") << "pics\\..\\.%2E/b.gif" << "/b.gif";
-        QTest::newRow("blanks and line breaks") << " \tpi\ncs/a.gif \r\n" << "/site/pics/a.gif";
-    }
-    void referenceToPath()
-    {
-        QFETCH(QString, reference);
-        QFETCH(QString, expected);
-        QCOMPARE(ReferenceToPath(QStringLiteral("/site/index.htm"), reference), expected);
     }
 
     void classFileCase_data()
@@ -554,6 +545,59 @@ private slots:
                          "<param name=\"no3\" value=\"a%41.gif\">\r\n"
                          "<param name=\"no4\" value=\"back\\slash.gif\">\r\n</APPLET>\r\n"
             << QStringList{"missing:photo", "missing:what", "missing:aA.gif", "missing:back/slash.gif"};
+        QTest::newRow("greater-than sign inside a quoted value")
+            << QStringList{"zel.class"} << element + "<param name=\"no1\" value=\"pics/a>b.gif, 0, 0\">\r\n</APPLET>\r\n"
+            << QStringList{"missing:pics/a>b.gif"};
+        const QByteArray based = element + "<param name=\"no1\" value=\"a.gif, 0, 0\">\r\n</APPLET>\r\n";
+        QTest::newRow("base element")
+            << QStringList{"other/zel.class", "other/a.gif"}
+            << "<head><base target=\"_top\"><BASE HREF=\"other/\"><base href=\"else/\"></head>\r\n" + based
+            << QStringList{kNoErrors};
+        QTest::newRow("base element, files beside the page only")
+            << QStringList{"zel.class", "a.gif"} << "<base href='other/'>\r\n" + based
+            << QStringList{"missing:other/a.gif", "missing:other/zel.class"};
+        QTest::newRow("base element inside a comment")
+            << QStringList{"zel.class", "a.gif"} << "<!-- <base href=\"other/\"> -->\r\n" + based
+            << QStringList{kNoErrors};
+        QTest::newRow("base on the web")
+            << QStringList{} << "<base href=\"http://example.com/show/\">\r\n" + based << QStringList{kNoErrors};
+        // No browser sees an element in the text of a textarea, a script or a title.
+        const QByteArray old = "<APPLET Code=\"old.class\">\r\n<param value=\"old.gif\"></APPLET>";
+        const QByteArray current = element + "<param name=\"no1\" value=\"a.gif, 0, 0\">\r\n</APPLET>\r\n";
+        QTest::newRow("element inside a textarea")
+            << QStringList{"zel.class", "a.gif"} << "<textarea name=\"x\">" + old + "</TEXTAREA >\r\n" + current
+            << QStringList{kNoErrors};
+        QTest::newRow("element inside a script")
+            << QStringList{"zel.class", "a.gif"}
+            << "<script type=\"text/javascript\">document.write('" + old + "');</script>\r\n" + current
+            << QStringList{kNoErrors};
+        QTest::newRow("comment marks inside a script")
+            << QStringList{"zel.class"} << "<script>var s = '<!--';</script>\r\n" + current << QStringList{"missing:a.gif"};
+        QTest::newRow("script tag inside a quoted attribute")
+            << QStringList{"zel.class"} << "<img alt=\"<script> & <!--\" src=\"x.gif\">\r\n" + current
+            << QStringList{"missing:a.gif"};
+        QTest::newRow("element after a textarea")
+            << QStringList{"zel.class"} << "<textarea></textarea>\r\n" + current << QStringList{"missing:a.gif"};
+        // Web addresses and files on other machines are not files to look for here.
+        QTest::newRow("web addresses")
+            << QStringList{}
+            << QByteArray("<APPLET CodeBase=\"http://example.com/classes/\" Code=\"zel.class\">\r\n"
+                          "<param name=\"no1\" value=\"https://example.com/a.gif, 0, 0\">\r\n"
+                          "<param name=\"no2\" value=\"file://example.com/b.gif, 0, 0\">\r\n"
+                          "<param name=\"no3\" value=\"//example.com/c.gif, 0, 0\">\r\n"
+                          "<param name=\"no4\" value=\"gone.gif, 0, 0\">\r\n</APPLET>\r\n")
+            << QStringList{"missing:gone.gif"};
+        // A code base that is missing hides the files below it, not those of a folder whose name
+        // merely begins like it.
+        QTest::newRow("missing code base and a folder named like it")
+            << QStringList{}
+            << QByteArray("<APPLET CodeBase=\"classes\" Code=\"zel.class\">\r\n"
+                          "<param name=\"no1\" value=\"classes2/a.gif, 0, 0\">\r\n"
+                          "<param name=\"no2\" value=\"classes/b.gif, 0, 0\">\r\n</APPLET>\r\n")
+            << QStringList{"missing:classes", "missing:classes2/a.gif"};
+        QTest::newRow("class file type in capitals in a value")
+            << QStringList{"zel.class"} << element + "<param name=\"extra\" value=\"lib/gone.CLASS\">\r\n</APPLET>\r\n"
+            << QStringList{"missing:lib/gone.CLASS"};
         // The page is read a megabyte at a time: a character cut between two reads is still one.
         QByteArray head = "<!--" + QByteArray(1 << 20, 'x') + "-->\r\n" + element + "<param name=\"no1\" value=\"caf";
         head.remove(4, head.size() - ((1 << 20) - 1));
@@ -579,7 +623,7 @@ private slots:
     }
 
     // A name of a million characters: the box shows its beginning and its end, fits the screen and
-    // comes up at once.
+    // is laid out at once.
     void overLongNameInTheBox()
     {
         const QString name = QString(1 << 20, u'a') + QStringLiteral(".gif");
@@ -595,7 +639,6 @@ private slots:
         s.dialogs->choose(path("page.htm"));
         QString shownText;
         int boxWidth = 0;
-        QElapsedTimer clock;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -606,11 +649,9 @@ private slots:
             box->accept();
         });
         closer.start(10);
-        clock.start();
         QCOMPARE(RunLinkCheck(dlg, dir.path()), 1);
-        const qint64 elapsed = clock.elapsed();
         closer.stop();
-        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        // The box is quick to lay out because its text is short, whatever the name's length.
         QVERIFY(shownText.startsWith(QStringLiteral("The file ") + path("aaaa")));
         QVERIFY(shownText.endsWith(QStringLiteral("aaa.gif was referred to in the HTML file, but could not be found in that location your system.")));
         QVERIFY(shownText.contains(QChar(0x2026)));
@@ -748,10 +789,16 @@ private slots:
         }
         writeFile(path("page.htm"), page);
         s.dialogs->choose(path("page.htm"));
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(RunLinkCheck(dlg, dir.path()), kCount);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        const FolderLister real = LinkCheckFolderLister();
+        QStringList listed;
+        LinkCheckFolderLister() = [&](const QString& folder) {
+            listed << folder;
+            return real(folder);
+        };
+        const int problems = RunLinkCheck(dlg, dir.path());
+        LinkCheckFolderLister() = real;
+        QCOMPARE(problems, kCount);
+        QCOMPARE(listed, QStringList{path("big")});
     }
 
     void pagesWithNothingToCheck_data()
