@@ -19,7 +19,7 @@
 // double quotes, in single quotes or bare, file types in any case (".GIF" names a picture as
 // ".gif" does) and characters written as references, the Latin-1 names (&eacute;) included.
 #include "fuzzsupport.h"
-#include "output/linkchecker.h"
+#include "output/linkscanner.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -867,40 +867,45 @@ private slots:
         }
     }
 
-    void extractAttributeValue_data()
+    // Attribute values as the scanner reads them from an element: "attributes" go into the APPLET
+    // tag, "params" after it; "links" are the references collected, in order.
+    void valuesAsTheScannerReadsThem_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("trimmed");
-        QTest::newRow("quoted") << "  Code=\"zel.class\" WIDTH=1 " << "Code" << "zel.class" << "Code=\"zel.class\" WIDTH=1";
-        QTest::newRow("unquoted ends at blank") << "Code=zel.class WIDTH=1" << "Code" << "zel.class" << "Code=zel.class WIDTH=1";
-        QTest::newRow("unquoted ends at >") << "WIDTH=120>" << "WIDTH" << "120" << "WIDTH=120>";
-        QTest::newRow("quoted keeps blanks") << "value=\"a.gif, 1, 2\">" << "value" << "a.gif, 1, 2" << "value=\"a.gif, 1, 2\">";
-        QTest::newRow("first with equals") << "CodeBase=\"c\" Code=\"z\"" << "Code" << "z" << "CodeBase=\"c\" Code=\"z\"";
-        QTest::newRow("no equals") << "CodeBase=\"c\"" << "Code" << "" << "CodeBase=\"c\"";
-        QTest::newRow("nothing after equals") << "Code=" << "Code" << "" << "Code=";
-        QTest::newRow("blank after equals") << "value= a.gif WIDTH=1" << "value" << "a.gif" << "value= a.gif WIDTH=1";
-        QTest::newRow("blank then quote") << "value= \"a.gif\"" << "value" << "a.gif" << "value= \"a.gif\"";
-        QTest::newRow("blanks around equals") << "Code =\t'z.class'>" << "Code" << "z.class" << "Code =\t'z.class'>";
-        QTest::newRow("tag ends after equals") << "Code=>" << "Code" << "" << "Code=>";
-        QTest::newRow("absent") << "WIDTH=1" << "Code" << "" << "WIDTH=1";
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("quoted") << "Code=\"zel.class\" WIDTH=1" << "<param value=\"a.gif\">"
+                                << QStringList{"a.gif", "zel.class"};
+        QTest::newRow("unquoted ends at a blank") << "Code=zel.class WIDTH=1" << "<param value=a.gif name=x>"
+                                                  << QStringList{"a.gif", "zel.class"};
+        QTest::newRow("unquoted ends at >") << "WIDTH=1 Code=zel.class" << "<param value=a.gif>"
+                                            << QStringList{"a.gif", "zel.class"};
+        QTest::newRow("quoted keeps its blanks, the first comma piece is trimmed")
+            << "" << "<param value=\" my pic.gif , 1, 2\">" << QStringList{"my pic.gif"};
+        QTest::newRow("the first name with equals") << "CodeBase=\"c\" Code=\"z.class\"" << "<param value=\"a.gif\">"
+                                                    << QStringList{"c", "a.gif", "c/z.class"};
+        QTest::newRow("blank after equals") << "Code= z.class" << "<param value= a.gif>" << QStringList{"a.gif", "z.class"};
+        QTest::newRow("blank then quote") << "Code= \"z.class\"" << "<param value= \"a.gif\">"
+                                          << QStringList{"a.gif", "z.class"};
+        QTest::newRow("blanks and a tab around equals, single quotes")
+            << "Code =\t'z.class'" << "<param value = 'a.gif'>" << QStringList{"a.gif", "z.class"};
+        QTest::newRow("single quotes keep a double quote, and the other way")
+            << "" << "<param value='a\"b.gif'><param value=\"it's.gif\">" << QStringList{"a\"b.gif", "it's.gif"};
+        QTest::newRow("tag ends after equals") << "Code=" << "<param value=><param value=\"\">" << QStringList{};
+        QTest::newRow("no code attribute") << "WIDTH=1" << "<param value=\"a.gif\">" << QStringList{"a.gif"};
     }
-    void extractAttributeValue()
+    void valuesAsTheScannerReadsThem()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, name);
-        QFETCH(QString, value);
-        QFETCH(QString, trimmed);
-        QCOMPARE(ExtractAttributeValue(text, name), value);
-        QCOMPARE(text, trimmed);
+        QFETCH(QString, attributes);
+        QFETCH(QString, params);
+        QFETCH(QStringList, links);
+        ResetLinkList();
+        ScanAppletReferences("<APPLET " + attributes + ">\r\n" + params + "\r\n</APPLET>\r\n");
+        QCOMPARE(gLinkList, QStringList{""} + links + QStringList{""});
     }
 
-    void unquoteAndUniqueLinks()
+    void uniqueLinks()
     {
-        QCOMPARE(UnquoteValue("  \"a b\"  "), QString("a b"));
-        QCOMPARE(UnquoteValue("\"\"x\"\""), QString("\"x\""));
-        QCOMPARE(UnquoteValue("\""), QString());
         ResetLinkList();
         AddUniqueLink("a.gif");
         AddUniqueLink("A.gif");
