@@ -317,7 +317,6 @@ void txtCurrentImage_Change(frmMain& w)
 
 void imgBack_Click(frmMain& w)
 {
-    w.leaveNumberFields();
     commitFrameUrl(w);
     ProjectState& p = P();
     if (p.gCurrentFrame <= 1)
@@ -328,7 +327,6 @@ void imgBack_Click(frmMain& w)
 
 void imgForward_Click(frmMain& w)
 {
-    w.leaveNumberFields();
     commitFrameUrl(w);
     ProjectState& p = P();
     // Without frames the showing empties the path and the link.
@@ -369,8 +367,8 @@ void installEffectsTab(frmMain& window)
     QObject::connect(window.chkGlobal, &QCheckBox::toggled, context, [w] { chkGlobal_Click(*w); });
     QObject::connect(window.chkRest, &QCheckBox::toggled, context, [w] { chkRest_Click(*w); });
     QObject::connect(window.txtCurrentImage, &QLineEdit::textChanged, context, [w] { txtCurrentImage_Change(*w); });
-    QObject::connect(window.imgBack, &ImageControl::clicked, context, [w] { imgBack_Click(*w); });
-    QObject::connect(window.imgForward, &ImageControl::clicked, context, [w] { imgForward_Click(*w); });
+    window.connectCommand(window.imgBack, &ImageControl::clicked, [w] { imgBack_Click(*w); });
+    window.connectCommand(window.imgForward, &ImageControl::clicked, [w] { imgForward_Click(*w); });
     QObject::connect(window.imgBack, &ImageControl::mousePressed, context,
                      [w] { showStorePicture(w->imgBack, "imgleftdown"); });
     QObject::connect(window.imgBack, &ImageControl::mouseReleased, context,

@@ -258,9 +258,6 @@ void frmMain::tabMain_Click(int /*index*/)
 
 bool frmMain::QueryUnload()
 {
-    // The close box, like Quit, leaves a number box: an unfinished number gets its message before
-    // the project is saved or thrown away.
-    leaveNumberFields();
     if (!P().gProjectDirty) {
         services().exit->exitProgram(0);
         return true;
@@ -291,7 +288,7 @@ bool frmMain::QueryUnload()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (QueryUnload())
+    if (runCommand([this] { return QueryUnload(); }))
         event->accept();
     else
         event->ignore();

@@ -42,6 +42,22 @@ public:
     // program was ended, false when it runs on (Cancel, or a Yes whose save did not happen).
     bool QueryUnload();
 
+    // ---- Commands: the toolbar's buttons, the Effects tab's arrows and the close box. Every one
+    // runs through runCommand, which leaves the number fields first: a number still on its way gets
+    // its field's message before the command reads, saves or throws away the fields. A control
+    // wired with connectCommand needs nothing more.
+    template <typename Command>
+    auto runCommand(const Command& command)
+    {
+        leaveNumberFields();
+        return command();
+    }
+    template <typename Control, typename Signal, typename Command>
+    void connectCommand(Control* control, Signal signal, Command command)
+    {
+        connect(control, signal, this, [this, command] { runCommand(command); });
+    }
+
     // ---- Helpers (children of this window) that watch its controls and read its members. They
     // are deleted first when the window goes, while every member they read still exists; the
     // controls' own deletion later sends events that would otherwise reach them.

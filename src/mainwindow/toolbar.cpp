@@ -150,9 +150,6 @@ void quatool_Click(frmMain* w, int index)
 {
     if (!w)
         return;
-    // A command uses the fields as they stand: a number left unfinished gets its message first,
-    // also when the command came by its access key and the focus stayed in the box.
-    w->leaveNumberFields();
     BusyPointer busy;
     w->cmDlg.FileName.clear();
     switch (index) {
@@ -185,27 +182,18 @@ void quatool_Click(frmMain* w, int index)
     }
 }
 
-void cmdImport_Click(frmMain* w)
+void cmdImport_Click(frmMain*)
 {
-    // Another window takes over: a number left unfinished gets its message first.
-    if (w)
-        w->leaveNumberFields();
     callHook(hooks().openImageConverter);
 }
 
-void cmdUpload_Click(frmMain* w)
+void cmdUpload_Click(frmMain*)
 {
-    // Another window takes over: a number left unfinished gets its message first.
-    if (w)
-        w->leaveNumberFields();
     callHook(hooks().openUpload);
 }
 
-void cmdCheckIt_Click(frmMain* w)
+void cmdCheckIt_Click(frmMain*)
 {
-    // Another window takes over: a number left unfinished gets its message first.
-    if (w)
-        w->leaveNumberFields();
     callHook(hooks().checkIt);
 }
 
@@ -220,17 +208,17 @@ void toolbarHelp(frmMain* w, int helpContext, bool editButton)
 
 void connectToolbar(frmMain* w)
 {
+    // Every button: its command, run as the window runs commands, and its F1 help.
+    const auto connectButton = [w](Button3D* button, auto command, bool editButton) {
+        w->connectCommand(button, &QPushButton::clicked, command);
+        QObject::connect(button, &Button3D::helpRequested, w,
+                         [w, editButton](int context) { toolbarHelp(w, context, editButton); });
+    };
     for (int i = 0; i < w->quatool.size(); ++i) {
-        Button3D* b = w->quatool[i];
-        if (!b)
-            continue;
-        QObject::connect(b, &QPushButton::clicked, w, [w, i] { quatool_Click(w, i); });
-        QObject::connect(b, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+        if (Button3D* b = w->quatool[i])
+            connectButton(b, [w, i] { quatool_Click(w, i); }, false);
     }
-    QObject::connect(w->cmdImport, &QPushButton::clicked, w, [w] { cmdImport_Click(w); });
-    QObject::connect(w->cmdUpload, &QPushButton::clicked, w, [w] { cmdUpload_Click(w); });
-    QObject::connect(w->cmdCheckIt, &QPushButton::clicked, w, [w] { cmdCheckIt_Click(w); });
-    QObject::connect(w->cmdImport, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, true); });
-    QObject::connect(w->cmdUpload, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
-    QObject::connect(w->cmdCheckIt, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+    connectButton(w->cmdImport, [w] { cmdImport_Click(w); }, true);
+    connectButton(w->cmdUpload, [w] { cmdUpload_Click(w); }, false);
+    connectButton(w->cmdCheckIt, [w] { cmdCheckIt_Click(w); }, false);
 }
