@@ -30,6 +30,15 @@ frmMain* gMainForm()
     return s_mainForm;
 }
 
+void showStorePicture(QLabel* target, const char* name)
+{
+    if (!hooks().storePicture)
+        return;
+    const QPixmap picture = hooks().storePicture(QString::fromLatin1(name));
+    if (!picture.isNull())
+        target->setPixmap(picture);
+}
+
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent)
 {
@@ -139,17 +148,10 @@ void frmMain::Form_Load()
     }
 
     // Pictures from the picture store.
-    auto takePicture = [](QLabel* target, const char* name) {
-        if (!hooks().storePicture)
-            return;
-        const QPixmap picture = hooks().storePicture(QString::fromLatin1(name));
-        if (!picture.isNull())
-            target->setPixmap(picture);
-    };
-    takePicture(imgProperties, "imgProperties");
-    takePicture(imgBack, "imgleftup");
-    takePicture(imgForward, "imgRightUp");
-    takePicture(imgColourChoice, "imgColor");
+    showStorePicture(imgProperties, "imgProperties");
+    showStorePicture(imgBack, "imgleftup");
+    showStorePicture(imgForward, "imgRightUp");
+    showStorePicture(imgColourChoice, "imgColor");
 
     // The Effects tab shown.
     tabMain->setCurrentIndex(0);

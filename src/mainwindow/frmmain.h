@@ -86,6 +86,12 @@ public:
     void imgBackImage_Click();
     // The width, height and repeat, and the speed, delay and repeat of the Effects tab.
     QList<QLineEdit*> numberFields() const;
+    // The check that a number field makes at every change of its text. An empty text, a number, and
+    // a number on its way while the user types it ("-", "1E", "1,") are accepted: true. A leading
+    // blank, or any other text, gets its message ("No Leading Spaces are Allowed", or the field's
+    // own) and the field is emptied, which runs the field's change handling again for the empty
+    // text: false.
+    bool checkNumberField(QLineEdit* box, const QString& message);
     // Every number field is left: a number still on its way gets its field's message.
     void leaveNumberFields();
 
@@ -212,7 +218,6 @@ private:
     void buildOptionsTab();
     void connectOptionsTab();
     void connectPropertiesTab();
-    void checkPropertyNumber(QLineEdit* box, const QString& message);
     void installHooks();
 
     bool m_loaded = false;
@@ -223,3 +228,7 @@ private:
 
 // The main window of the run (set by its load); null before.
 frmMain* gMainForm();
+
+// Puts the picture of that name from the picture store into a control of the window; the control
+// keeps what it shows when the store has no such picture.
+void showStorePicture(QLabel* target, const char* name);

@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace {
 
