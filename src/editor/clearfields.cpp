@@ -44,10 +44,10 @@ void ClearFields(frmMain* w)
         return;
     ProjectState& p = P();
 
-    // 1. The preview folder: emptied (or made) and given fresh class files.
+    // The preview folder: emptied (or made) and given fresh class files.
     step([] { callHook(hooks().PrepareTempFolder); });
 
-    // 2. The thumbnails. Holes left by deleted frames are passed over; the template stays.
+    // The thumbnails. Holes left by deleted frames are passed over; the template stays.
     step([&] {
         if (p.gFrameCount <= 0)
             return;
@@ -58,7 +58,7 @@ void ClearFields(frmMain* w)
         }
     });
 
-    // 3. The animation and its counters; untitled.
+    // The animation and its counters; untitled.
     step([&] {
         p.gFrameCount = 0;
         AnimationInfo empty;
@@ -75,10 +75,10 @@ void ClearFields(frmMain* w)
             w->ledframe.removeLast();
     });
 
-    // 4.
+    // The start grid refuses clicks while the lists below are filled.
     step([&] { w->bStartPosClick = false; });
 
-    // 5. The lists emptied.
+    // The lists emptied.
     step([&] {
         w->cmbCenter->clear();
         w->cmbTiled->clear();
@@ -88,7 +88,7 @@ void ClearFields(frmMain* w)
         w->cmbeffect->clear();
     });
 
-    // 6. The text boxes.
+    // The text boxes emptied.
     step([&] {
         w->txtSpeed->clear();
         w->txtRotate->clear();
@@ -100,7 +100,7 @@ void ClearFields(frmMain* w)
         w->lblEndImage->clear();
     });
 
-    // 7. White background colour.
+    // White background colour.
     step([&] {
         QPalette palette = w->piccolour->palette();
         palette.setColor(QPalette::Window, QColor(255, 255, 255));
@@ -108,10 +108,10 @@ void ClearFields(frmMain* w)
         w->txtColour->clear();
     });
 
-    // 8. No picture in the Effects tab.
+    // No picture in the Effects tab.
     step([&] { clearImagingView(w->ledAssociations); });
 
-    // 9. The remembered link addresses, in key order without gaps; none of them selected.
+    // The remembered link addresses, in key order without gaps; none of them selected.
     step([&] {
         RememberedList& urls = rememberedUrls();
         urls.load();
@@ -119,25 +119,25 @@ void ClearFields(frmMain* w)
         w->cmbFrameURL->setCurrentIndex(-1);
     });
 
-    // 10. The fixed lists.
+    // The fixed lists.
     step([&] { w->cmbCenter->addItems(yesNo()); });
     step([&] { w->cmbTiled->addItems(yesNo()); });
     step([&] { w->cmbeffect->addItems(effectCaptions()); });
     step([&] { w->cmbTarget->addItems(targets()); });
 
-    // 11. Their defaults.
+    // Their defaults.
     step([&] { w->cmbCenter->setCurrentIndex(0); });
     step([&] { w->cmbTiled->setCurrentIndex(1); });
     step([&] { w->cmbeffect->setCurrentIndex(0); });
     step([&] { w->cmbTarget->setCurrentIndex(0); });
 
-    // 12. The selections above may have run the grid's handlers: clicks stay refused.
+    // The selections above may have run the grid's handlers: clicks stay refused.
     step([&] {
         w->bStartPosClick = false;
         p.gUserEdit = true;
     });
 
-    // 13. The grid for effect 0; its click on the default cell is refused.
+    // The grid for effect 0; its click on the default cell is refused.
     step([&] { w->Setup_StartPos(); });
 }
 

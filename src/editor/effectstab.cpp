@@ -46,27 +46,17 @@ void showFrameByProgram(int frame)
     P().gUserEdit = true;
 }
 
-// The speed, delay and repeat boxes: a leading blank or a text that is not a number gets its
-// message and the box is emptied (which comes back here and stores the empty text). While the user
-// types into the box, a number on its way ("-", "1E", "1,") is accepted and stored too; left so,
-// it gets the message then.
+// The speed, delay and repeat boxes: an accepted text is stored as it stands, by the propagation
+// rule; a refused one is emptied, and the empty text is stored.
 void numberBoxChange(frmMain& w, QLineEdit* box, const QString& message, QString FrameInfo::*field)
 {
     if (P().gFrameCount == 0)
         return;
+    if (!w.checkNumberField(box, message))
+        return;
+    P().gProjectDirty = true;
     const QString text = box->text();
-    if (text.startsWith(QLatin1Char(' '))) {
-        warn(kLeadingBlank);
-        box->clear();
-        return;
-    }
-    if (text.isEmpty() || IsNumeric(text) || (IsTypingNumber(box) && CanBecomeNumber(text))) {
-        P().gProjectDirty = true;
-        storeByPropagation(&w, [&](FrameInfo& f) { f.*field = text; });
-        return;
-    }
-    warn(message);
-    box->clear();
+    storeByPropagation(&w, [&](FrameInfo& f) { f.*field = text; });
 }
 
 // One of the apply switches changed. Ticked, it unticks the other one and copies the shown
@@ -95,15 +85,6 @@ void applySwitchClick(frmMain& w, QCheckBox* self, QCheckBox* other, bool all)
         }
     }
     SetNormalCursor();
-}
-
-void showStorePicture(QLabel* target, const char* name)
-{
-    if (!hooks().storePicture)
-        return;
-    const QPixmap picture = hooks().storePicture(QString::fromLatin1(name));
-    if (!picture.isNull())
-        target->setPixmap(picture);
 }
 
 // Keys and focus of the link box, and the click on the path box.
@@ -317,7 +298,6 @@ void txtCurrentImage_Change(frmMain& w)
 
 void imgBack_Click(frmMain& w)
 {
-    w.leaveNumberFields();
     commitFrameUrl(w);
     ProjectState& p = P();
     if (p.gCurrentFrame <= 1)
@@ -328,7 +308,6 @@ void imgBack_Click(frmMain& w)
 
 void imgForward_Click(frmMain& w)
 {
-    w.leaveNumberFields();
     commitFrameUrl(w);
     ProjectState& p = P();
     // Without frames the showing empties the path and the link.
@@ -369,8 +348,8 @@ void installEffectsTab(frmMain& window)
     QObject::connect(window.chkGlobal, &QCheckBox::toggled, context, [w] { chkGlobal_Click(*w); });
     QObject::connect(window.chkRest, &QCheckBox::toggled, context, [w] { chkRest_Click(*w); });
     QObject::connect(window.txtCurrentImage, &QLineEdit::textChanged, context, [w] { txtCurrentImage_Change(*w); });
-    QObject::connect(window.imgBack, &ImageControl::clicked, context, [w] { imgBack_Click(*w); });
-    QObject::connect(window.imgForward, &ImageControl::clicked, context, [w] { imgForward_Click(*w); });
+    window.connectCommand(window.imgBack, &ImageControl::clicked, [w] { imgBack_Click(*w); });
+    window.connectCommand(window.imgForward, &ImageControl::clicked, [w] { imgForward_Click(*w); });
     QObject::connect(window.imgBack, &ImageControl::mousePressed, context,
                      [w] { showStorePicture(w->imgBack, "imgleftdown"); });
     QObject::connect(window.imgBack, &ImageControl::mouseReleased, context,

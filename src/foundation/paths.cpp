@@ -185,20 +185,6 @@ bool IsWithinFolder(const QString& path, const QString& folder)
     return path == folder || path + u'/' == base || path.startsWith(base);
 }
 
-QString ConvertFileUrlToPath(QString& reference)
-{
-    const QString original = reference;
-    if (reference.startsWith(QLatin1Char('"')))
-        reference.remove(0, 1);
-    if (reference.endsWith(QLatin1Char('"')))
-        reference.chop(1);
-    const qsizetype slashes = reference.indexOf(QLatin1String("///"));
-    if (slashes < 0)
-        return original;
-    // file:///home/a.gif names /home/a.gif: the third slash is the root folder.
-    return reference.mid(slashes + 2);
-}
-
 QString ResolveRelativePath(const QString& page, QString& reference)
 {
     if (reference.startsWith(QLatin1Char('"')))

@@ -14,7 +14,6 @@ bool PathExists(const QString& name);
 // True when path is folder itself or lies below it, step by step: "/a/bc" is not below "/a/b".
 // Both are compared as written (clean and absolute, a final "/" on the folder allowed).
 bool IsWithinFolder(const QString& path, const QString& folder);
-QString ConvertFileUrlToPath(QString& reference);
 QString ResolveRelativePath(const QString& page, QString& reference);
 
 // Addresses, written and read the way a browser reads them, so that a reference leads to exactly

@@ -30,6 +30,15 @@ frmMain* gMainForm()
     return s_mainForm;
 }
 
+void showStorePicture(QLabel* target, const char* name)
+{
+    if (!hooks().storePicture)
+        return;
+    const QPixmap picture = hooks().storePicture(QString::fromLatin1(name));
+    if (!picture.isNull())
+        target->setPixmap(picture);
+}
+
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent)
 {
@@ -124,86 +133,74 @@ void frmMain::Form_Load()
         return;
     m_loaded = true;
 
-    // 1. This is the main window of the run.
+    // This is the main window of the run.
     s_mainForm = this;
     installHooks();
     SetBusyCursor();
 
-    // 2. Untitled.
+    // Untitled.
     setProjectPath(QString());
 
-    // 3. In the middle of the screen.
+    // In the middle of the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 
-    // 4. Pictures from the picture store.
-    auto takePicture = [](QLabel* target, const char* name) {
-        if (!hooks().storePicture)
-            return;
-        const QPixmap picture = hooks().storePicture(QString::fromLatin1(name));
-        if (!picture.isNull())
-            target->setPixmap(picture);
-    };
-    takePicture(imgProperties, "imgProperties");
-    takePicture(imgBack, "imgleftup");
-    takePicture(imgForward, "imgRightUp");
-    takePicture(imgColourChoice, "imgColor");
+    // Pictures from the picture store.
+    showStorePicture(imgProperties, "imgProperties");
+    showStorePicture(imgBack, "imgleftup");
+    showStorePicture(imgForward, "imgRightUp");
+    showStorePicture(imgColourChoice, "imgColor");
 
-    // 5. The Effects tab.
+    // The Effects tab shown.
     tabMain->setCurrentIndex(0);
 
-    // 6. One empty animation.
+    // One empty animation.
     P().gCurrentAnimation = 0;
     P().gAnimations = QVector<AnimationInfo>{AnimationInfo()};
 
-    // 7. The thumbnail template out of sight.
+    // The thumbnail template out of sight.
     ledframe[0]->move(-ledframe[0]->width(), ledframe[0]->y());
 
-    // 8.
+    // The first frame shown; no thumbnail being dragged.
     P().gCurrentFrame = 1;
     P().gDragIndex = -1;
 
-    // 9. Reset for a new project.
+    // Reset for a new project.
     ClearFields();
 
-    // 10. About text.
+    // About text.
     const QString crlf = QStringLiteral("\r\n");
     lblAbout->setText(kProductName + QLatin1Char(' ') + kVersion + crlf +
                       QStringLiteral("Written and published by the Kinetra developers.") + crlf + crlf +
                       QStringLiteral("Visit our web site for more information about Kinetra and our other products."));
 
-    // 11. Start-up is over.
+    // Start-up is over: from here on a failure is skipped and no longer ends the program.
     G().gStartingUp = false;
 
-    // 12.
     LoadOptions();
 
-    // 13.
+    // Shown, and the events it raises handled, before the first frame is put into it.
     show();
     QCoreApplication::processEvents();
 
-    // 14.
+    // With no frames, this empties the Effects tab's path and link.
     callHook(hooks().ShowFrame, P().gCurrentFrame);
 
-    // 15. The tutorial window, unless the settings say not to.
+    // The tutorial window, unless the settings say not to.
     if (IsYes(ReadSetting(QStringLiteral("General"), QStringLiteral("INI_GEN_TUTORIAL"))))
         chkOptions[2]->setChecked(true);
     else
         callHook(hooks().showTutorial);
 
-    // 16. The program's help file.
+    // The program's help file.
     G().gHelpFileName = QStringLiteral("kinx.hlp");
     G().gAppHelpFile = JoinPath(ProgramFolder(), G().gHelpFileName);
 
-    // 17.
+    // Nothing the load put into the fields counts as a change of the project.
     P().gProjectDirty = false;
-
-    // 18.
     tabMain_Click(0);
-
-    // 19.
     SetNormalCursor();
 }
 
@@ -258,9 +255,6 @@ void frmMain::tabMain_Click(int /*index*/)
 
 bool frmMain::QueryUnload()
 {
-    // The close box, like Quit, leaves a number box: an unfinished number gets its message before
-    // the project is saved or thrown away.
-    leaveNumberFields();
     if (!P().gProjectDirty) {
         services().exit->exitProgram(0);
         return true;
@@ -291,7 +285,7 @@ bool frmMain::QueryUnload()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (QueryUnload())
+    if (runCommand([this] { return QueryUnload(); }))
         event->accept();
     else
         event->ignore();

@@ -42,6 +42,22 @@ public:
     // program was ended, false when it runs on (Cancel, or a Yes whose save did not happen).
     bool QueryUnload();
 
+    // ---- Commands: the toolbar's buttons, the Effects tab's arrows and the close box. Every one
+    // runs through runCommand, which leaves the number fields first: a number still on its way gets
+    // its field's message before the command reads, saves or throws away the fields. A control
+    // wired with connectCommand needs nothing more.
+    template <typename Command>
+    auto runCommand(const Command& command)
+    {
+        leaveNumberFields();
+        return command();
+    }
+    template <typename Control, typename Signal, typename Command>
+    void connectCommand(Control* control, Signal signal, Command command)
+    {
+        connect(control, signal, this, [this, command] { runCommand(command); });
+    }
+
     // ---- Helpers (children of this window) that watch its controls and read its members. They
     // are deleted first when the window goes, while every member they read still exists; the
     // controls' own deletion later sends events that would otherwise reach them.
@@ -70,6 +86,12 @@ public:
     void imgBackImage_Click();
     // The width, height and repeat, and the speed, delay and repeat of the Effects tab.
     QList<QLineEdit*> numberFields() const;
+    // The check that a number field makes at every change of its text. An empty text, a number, and
+    // a number on its way while the user types it ("-", "1E", "1,") are accepted: true. A leading
+    // blank, or any other text, gets its message ("No Leading Spaces are Allowed", or the field's
+    // own) and the field is emptied, which runs the field's change handling again for the empty
+    // text: false.
+    bool checkNumberField(QLineEdit* box, const QString& message);
     // Every number field is left: a number still on its way gets its field's message.
     void leaveNumberFields();
 
@@ -196,7 +218,6 @@ private:
     void buildOptionsTab();
     void connectOptionsTab();
     void connectPropertiesTab();
-    void checkPropertyNumber(QLineEdit* box, const QString& message);
     void installHooks();
 
     bool m_loaded = false;
@@ -207,3 +228,7 @@ private:
 
 // The main window of the run (set by its load); null before.
 frmMain* gMainForm();
+
+// Puts the picture of that name from the picture store into a control of the window; the control
+// keeps what it shows when the store has no such picture.
+void showStorePicture(QLabel* target, const char* name);

@@ -138,10 +138,10 @@ bool SaveProject(frmMain* w, int mode)
     if (!w)
         return false;
 
-    // 1. The project's path.
+    // The project's path, which Save offers as the name.
     const QString current = w->projectPath();
 
-    // 2. The save dialog; cmDlg keeps its other properties from earlier uses.
+    // The save dialog; cmDlg keeps its other properties from earlier uses.
     CommonDialog& dlg = w->cmDlg;
     dlg.FileName.clear();
     dlg.DialogTitle = kProductName + QStringLiteral(" - ") +
@@ -157,17 +157,17 @@ bool SaveProject(frmMain* w, int mode)
     const bool chosen = dlg.setAction(2);
     QCoreApplication::processEvents();
 
-    // 3. Cancelled: nothing written, nothing changed.
+    // Cancelled: nothing written, nothing changed.
     if (!chosen)
         return false;
 
-    // 4.
+    // No name, or a name with a line break, writes nothing.
     const QString path = dlg.FileName;
     if (path.isEmpty() || refuseLineBreakName(path))
         return false;
     const QString folder = GetDirectory(path);
 
-    // 5. The applet's class files beside the project, when it has none of its own. A name taken
+    // The applet's class files beside the project, when it has none of its own. A name taken
     // by a link that leads nowhere is no file of the folder's, but the copy is not written through
     // it: a project folder from someone else may point such a name anywhere.
     for (const QString& name : kClassFiles) {
@@ -182,10 +182,9 @@ bool SaveProject(frmMain* w, int mode)
             ShowError(QStringLiteral("%1 could not be copied to %2: %3").arg(name, folder, reason));
     }
 
-    // 6.
     SetBusyCursor();
 
-    // 7-9. The file, through a temporary one: a failure leaves the old file as it was.
+    // The file, through a temporary one: a failure leaves the old file as it was.
     QString error;
     if (!SaveProjectFile(path, documentFromWindow(w), &error)) {
         SetNormalCursor();
@@ -193,12 +192,11 @@ bool SaveProject(frmMain* w, int mode)
         return false;
     }
 
-    // 10-12.
+    // Saved: the caption names the file and the project is no longer modified.
     w->setProjectPath(path);
     P().gProjectDirty = false;
     SetNormalCursor();
 
-    // 13.
     MsgBox(QStringLiteral("File ") + path + QStringLiteral(" saved."), Mb::OkOnly);
     return true;
 }
@@ -208,11 +206,11 @@ void LoadProject(frmMain* w, const QString& path)
     if (!w)
         return;
 
-    // 2-3.
+    // The caption names the file at once; the path box is emptied.
     w->setProjectPath(path);
     w->txtFrame->clear();
 
-    // 4. A file that cannot be read reads as empty lines and fails the title test.
+    // A file that cannot be read reads as empty lines and fails the title test.
     ProjectDocument doc;
     if (!ReadProjectFile(path, doc)) {
         MsgBox(QStringLiteral("This is not a valid Kinetra Saved File."), Mb::OkOnly + Mb::Exclamation);
@@ -221,31 +219,31 @@ void LoadProject(frmMain* w, const QString& path)
         return;
     }
 
-    // 5-9. The properties and the frame records.
+    // The properties and the frame records.
     anchorPicturePaths(doc, path);
     applyDocument(w, doc);
 
-    // 10. The thumbnails of the frames read.
+    // The thumbnails of the frames read.
     if (!doc.Frames.isEmpty())
         callHook(hooks().RebuildFrameStrip);
 }
 
 bool ConfirmSaveChanges(frmMain* w)
 {
-    // 1-2. Nothing to lose.
+    // Nothing to lose.
     if (P().gFrameCount <= 0)
         return true;
     if (!P().gProjectDirty)
         return true;
 
-    // 3-4.
+    // Asked, naming the project's file or "(Untitled)".
     const QString path = w ? w->projectPath() : QString();
     const QString name = path.isEmpty() ? QStringLiteral("(Untitled)") : path;
     G().gDialogResult = MsgBox(QStringLiteral("Do you want to save changes to document ") + name,
                                Mb::YesNoCancel + Mb::Question, QStringLiteral("Save Changes?"));
     switch (G().gDialogResult) {
     case Mb::Yes: {
-        // 5. The project is thrown away only once it is safe on disk.
+        // The project is thrown away only once it is safe on disk.
         const bool saved = SaveProject(w, 0);
         G().gDialogResult = saved ? 1 : 0;
         return saved;

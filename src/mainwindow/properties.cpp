@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kWarning = QStringLiteral("Warning");
-
 // One colour component as the colour text writes it: decimal digits, "00" for zero.
 QString colourComponent(int value)
 {
@@ -93,40 +91,41 @@ void frmMain::leaveNumberFields()
         LeaveNumberBox(box);
 }
 
-// The check of the width, height and repeat: a leading blank and a text that is not a number are
-// answered with a message and the box is emptied; the emptied box comes back here and is accepted.
-// While the user types into the box, a number on its way ("-", "1E", "1,") is accepted too; left
-// so, it gets the message then.
-void frmMain::checkPropertyNumber(QLineEdit* box, const QString& message)
+// A number on its way that the user leaves gets its message then (LeaveNumberBox).
+bool frmMain::checkNumberField(QLineEdit* box, const QString& message)
 {
     const QString text = box->text();
     QString refusal;
     if (text.startsWith(QLatin1Char(' ')))
         refusal = QStringLiteral("No Leading Spaces are Allowed");
-    else if (text.isEmpty() || IsNumeric(text) || (IsTypingNumber(box) && CanBecomeNumber(text))) {
-        P().gProjectDirty = true;
-        return;
-    } else
+    else if (text.isEmpty() || IsNumeric(text) || (IsTypingNumber(box) && CanBecomeNumber(text)))
+        return true;
+    else
         refusal = message;
 
-    MsgBox(refusal, Mb::OkOnly + Mb::Exclamation, kWarning);
+    MsgBox(refusal, Mb::OkOnly + Mb::Exclamation, QStringLiteral("Warning"));
     box->clear();
+    return false;
 }
 
+// The width, height and repeat: an accepted text marks the project modified.
 void frmMain::txtWidth_Change()
 {
-    checkPropertyNumber(txtWidth, QStringLiteral("The Width should be a number in pixels"));
+    if (checkNumberField(txtWidth, QStringLiteral("The Width should be a number in pixels")))
+        P().gProjectDirty = true;
 }
 
 void frmMain::txtHeight_Change()
 {
-    checkPropertyNumber(txtHeight, QStringLiteral("The Height should be a number in pixels"));
+    if (checkNumberField(txtHeight, QStringLiteral("The Height should be a number in pixels")))
+        P().gProjectDirty = true;
 }
 
 void frmMain::txtRepeat_Change()
 {
-    checkPropertyNumber(txtRepeat, QStringLiteral("The Repeat should be a number, representing how many times "
-                                                  "the sequence will repeat itself before stopping."));
+    if (checkNumberField(txtRepeat, QStringLiteral("The Repeat should be a number, representing how many times "
+                                                   "the sequence will repeat itself before stopping.")))
+        P().gProjectDirty = true;
 }
 
 void frmMain::txtColour_Change()

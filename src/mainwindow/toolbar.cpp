@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace {
 
@@ -32,12 +31,12 @@ public:
 
 void previewCommand(frmMain* w)
 {
-    // 1. A frame, or at least a background picture.
+    // Something to show: a frame, or at least a background picture.
     if (P().gFrameCount <= 0 && IsBlankText(w->txtBackImage->text())) {
         MsgBox(QStringLiteral("There is nothing to Preview!"), Mb::OkOnly + Mb::Exclamation);
         return;
     }
-    // 2-8. The browser and the page.
+    // The browser (the one chosen, the default one, or one the user is asked for) shows the page.
     callHook(hooks().preview);
 }
 
@@ -52,11 +51,10 @@ void newCommand(frmMain* w)
 
 void openCommand(frmMain* w)
 {
-    // 1.
     if (!ConfirmSaveChanges(w))
         return;
 
-    // 2. The open dialog.
+    // The open dialog.
     CommonDialog& dlg = w->cmDlg;
     dlg.FileName.clear();
     dlg.DialogTitle = QStringLiteral("Kinetra") + QStringLiteral(" - Open File");
@@ -67,17 +65,16 @@ void openCommand(frmMain* w)
     dlg.InitDir = w->txtOptions[0]->text();
     dlg.CancelError = true;
 
-    // 3. Cancelled (or a name that cannot be kept): the project stays as it is, modified or not.
+    // Cancelled (or a name that cannot be kept): the project stays as it is, modified or not.
     if (!dlg.ShowOpen())
         return;
     const QString path = dlg.FileName;
     if (refuseLineBreakName(path))
         return;
 
-    // 4.
     w->ClearFields();
 
-    // 5.
+    // The dialog said yes but gave no name: the window stays reset to an empty project.
     if (path.isEmpty()) {
         MsgBox(QStringLiteral("Resource shortage: filename not returned."), Mb::OkOnly + Mb::Exclamation,
                QStringLiteral("Out of Memory"));
@@ -85,15 +82,15 @@ void openCommand(frmMain* w)
         return;
     }
 
-    // 6. The path as the dialog gave it.
+    // The project read from the path as the dialog gave it.
     QCoreApplication::processEvents();
     LoadProject(w, path);
 
-    // 7.
+    // The Effects tab's controls follow the frames read, from frame 1.
     if (P().gFrameCount >= 1)
         w->tabMain_Click(w->tabMain->currentIndex());
 
-    // 8.
+    // Reading the project into the fields is no change of it.
     P().gProjectDirty = false;
 }
 
@@ -103,28 +100,25 @@ void saveCommand(frmMain* w)
     G().gDialogResult = SaveProject(w, 2) ? 1 : 0;
 }
 
-void outputCommand(frmMain* w)
+void outputCommand()
 {
-    Q_UNUSED(w);
-    // 1.
     if (P().gFrameCount <= 0) {
         MsgBox(QStringLiteral("You need at least one image to compile."), Mb::OkOnly);
         return;
     }
-    // 2. An element that cannot be built places nothing.
+    // An element that cannot be built places nothing.
     const std::optional<QString> html = hooks().buildAppletHtml ? hooks().buildAppletHtml() : std::nullopt;
     if (!html || html->isEmpty())
         return;
     G().gAppletHtml = *html;
 
-    // 3.
+    // The clipboard holds exactly the element.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
     clipboard->clear();
     clipboard->setText(G().gAppletHtml);
 
-    // 4.
     MsgBox(QString::fromLatin1(kOutputDoneText), Mb::OkOnly);
 }
 
@@ -150,9 +144,6 @@ void quatool_Click(frmMain* w, int index)
 {
     if (!w)
         return;
-    // A command uses the fields as they stand: a number left unfinished gets its message first,
-    // also when the command came by its access key and the focus stayed in the box.
-    w->leaveNumberFields();
     BusyPointer busy;
     w->cmDlg.FileName.clear();
     switch (index) {
@@ -172,7 +163,7 @@ void quatool_Click(frmMain* w, int index)
         callHook(hooks().openFileManager);
         break;
     case 5:
-        outputCommand(w);
+        outputCommand();
         break;
     case 7:
         w->QueryUnload();
@@ -185,27 +176,18 @@ void quatool_Click(frmMain* w, int index)
     }
 }
 
-void cmdImport_Click(frmMain* w)
+void cmdImport_Click(frmMain*)
 {
-    // Another window takes over: a number left unfinished gets its message first.
-    if (w)
-        w->leaveNumberFields();
     callHook(hooks().openImageConverter);
 }
 
-void cmdUpload_Click(frmMain* w)
+void cmdUpload_Click(frmMain*)
 {
-    // Another window takes over: a number left unfinished gets its message first.
-    if (w)
-        w->leaveNumberFields();
     callHook(hooks().openUpload);
 }
 
-void cmdCheckIt_Click(frmMain* w)
+void cmdCheckIt_Click(frmMain*)
 {
-    // Another window takes over: a number left unfinished gets its message first.
-    if (w)
-        w->leaveNumberFields();
     callHook(hooks().checkIt);
 }
 
@@ -220,17 +202,17 @@ void toolbarHelp(frmMain* w, int helpContext, bool editButton)
 
 void connectToolbar(frmMain* w)
 {
+    // Every button: its command, run as the window runs commands, and its F1 help.
+    const auto connectButton = [w](Button3D* button, auto command, bool editButton) {
+        w->connectCommand(button, &QPushButton::clicked, command);
+        QObject::connect(button, &Button3D::helpRequested, w,
+                         [w, editButton](int context) { toolbarHelp(w, context, editButton); });
+    };
     for (int i = 0; i < w->quatool.size(); ++i) {
-        Button3D* b = w->quatool[i];
-        if (!b)
-            continue;
-        QObject::connect(b, &QPushButton::clicked, w, [w, i] { quatool_Click(w, i); });
-        QObject::connect(b, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+        if (Button3D* b = w->quatool[i])
+            connectButton(b, [w, i] { quatool_Click(w, i); }, false);
     }
-    QObject::connect(w->cmdImport, &QPushButton::clicked, w, [w] { cmdImport_Click(w); });
-    QObject::connect(w->cmdUpload, &QPushButton::clicked, w, [w] { cmdUpload_Click(w); });
-    QObject::connect(w->cmdCheckIt, &QPushButton::clicked, w, [w] { cmdCheckIt_Click(w); });
-    QObject::connect(w->cmdImport, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, true); });
-    QObject::connect(w->cmdUpload, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
-    QObject::connect(w->cmdCheckIt, &Button3D::helpRequested, w, [w](int context) { toolbarHelp(w, context, false); });
+    connectButton(w->cmdImport, [w] { cmdImport_Click(w); }, true);
+    connectButton(w->cmdUpload, [w] { cmdUpload_Click(w); }, false);
+    connectButton(w->cmdCheckIt, [w] { cmdCheckIt_Click(w); }, false);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The toolbar's commands: Preview, New, Open, Save, Add, Edit, Output, Upload, Check-It, Help, and
-// F1 help on every button. Quit is the exit prompt (frmMain::QueryUnload), connected by the window.
+// The toolbar's commands: Preview, New, Open, Save, Add, Edit, Output, Upload, Check-It, Quit (the
+// window's exit prompt, frmMain::QueryUnload), Help, and F1 help on every button.
 class frmMain;
 
-// Connects the buttons' clicks (Quit aside) and their F1 help. The window calls it once.
+// Connects every button's click, as one of the window's commands (frmMain::connectCommand), and its
+// F1 help. The window calls it once.
 void connectToolbar(frmMain* window);
 
-// The command of quatool(index), 0..5 and 8 (7, Quit, is the window's exit prompt). Shows the busy
-// pointer while it runs and the default pointer on every way out.
+// The command of quatool(index), 0..5, 7 and 8. Shows the busy pointer while it runs and the
+// default pointer on every way out.
 void quatool_Click(frmMain* window, int index);
 void cmdImport_Click(frmMain* window);
 void cmdUpload_Click(frmMain* window);

@@ -154,27 +154,6 @@ private slots:
         QCOMPARE(PathExists(name), path);
     }
 
-    void convertFileUrlToPath_data()
-    {
-        QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("afterwards");
-        QTest::newRow("file reference") << "file:///home/a.gif" << "/home/a.gif" << "file:///home/a.gif";
-        QTest::newRow("quoted") << "\"file:///home/a.gif\"" << "/home/a.gif" << "file:///home/a.gif";
-        QTest::newRow("only a leading quote") << "\"file:///home/a.gif" << "/home/a.gif" << "file:///home/a.gif";
-        QTest::newRow("not a file reference") << "images/a.gif" << "images/a.gif" << "images/a.gif";
-        QTest::newRow("not a reference, quoted: comes back as passed")
-            << "\"images/a.gif\"" << "\"images/a.gif\"" << "images/a.gif";
-    }
-    void convertFileUrlToPath()
-    {
-        QFETCH(QString, reference);
-        QFETCH(QString, expected);
-        QFETCH(QString, afterwards);
-        QCOMPARE(ConvertFileUrlToPath(reference), expected);
-        QCOMPARE(reference, afterwards);
-    }
-
     void resolveRelativePath_data()
     {
         QTest::addColumn<QString>("page");

@@ -378,6 +378,44 @@ private slots:
         QVERIFY(s.messages->calls.isEmpty());
     }
 
+    // A command wired as the window wires its commands, here a button added by the test, finds a
+    // number left unfinished in a field already answered, also when the focus stayed in the field.
+    void aNewCommandFindsTheNumberFieldsLeft_data()
+    {
+        QTest::addColumn<bool>("accessKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("access key") << true;
+    }
+    void aNewCommandFindsTheNumberFieldsLeft()
+    {
+        QFETCH(bool, accessKey);
+        auto* zoom = new Button3D("&Zoom", w.get());
+        QStringList seen;   // the messages given before the command ran
+        w->connectCommand(zoom, &QPushButton::clicked, [this, &seen] {
+            for (const auto& call : s.messages->calls)
+                seen << call.text;
+            seen << "command";
+        });
+        w->tabMain->setCurrentIndex(2);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtWidth->setFocus();
+        QTRY_VERIFY(w->txtWidth->hasFocus());
+        QTest::keyClicks(w->txtWidth, "1E");
+        QVERIFY(s.messages->calls.isEmpty());   // on its way while typing
+
+        if (accessKey)
+            QTest::keyClick(w->txtWidth, Qt::Key_Z, Qt::AltModifier);
+        else
+            zoom->click();
+
+        QTRY_VERIFY(seen.contains("command"));
+        QCOMPARE(seen, (QStringList{"The Width should be a number in pixels", "command"}));
+        QCOMPARE(w->txtWidth->text(), QString());
+        QVERIFY(w->txtWidth->hasFocus());
+    }
+
     void quitRunsThePromptOnce()
     {
         click("quatool_7");
