@@ -112,6 +112,7 @@ private:
     QString m_cutShortLocal;         // the file whose put a stop cut short, the temporary file it
     QString m_cutShortPartial;       // left on the server, and the file that was to be replaced
     QString m_cutShortRemote;
+    bool m_putAside = false;         // the last send loop left a file under its temporary name
 };
 
 // Makes every upload window use an FtpUploadSession with these settings.
