@@ -482,6 +482,9 @@ private slots:
         QTest::newRow("another file") << "file" << false;
         QTest::newRow("a folder on the way became a link") << "folder" << false;
         QTest::newRow("became a FIFO") << "fifo" << false;
+        // The same file, reached another way: its kind or its place changed all the same.
+        QTest::newRow("became a link to the same file") << "link to same" << false;
+        QTest::newRow("a folder on the way became a link to the same file") << "folder to same" << false;
     }
     void judgedFileReplaced()
     {
@@ -509,6 +512,16 @@ private slots:
             QVERIFY(put(picture + ".new", "GIF89a new"));
             QCOMPARE(::rename(QFile::encodeName(picture + ".new").constData(), QFile::encodeName(picture).constData()), 0);
         } else if (how == "folder") {
+            QVERIFY(QDir(base).rename("pics", "old"));
+            QVERIFY(QFile::link(base + "/elsewhere", base + "/pics"));
+        } else if (how == "link to same") {
+            QVERIFY(QFile::remove(base + "/elsewhere/a.gif"));
+            QCOMPARE(::link(QFile::encodeName(picture).constData(), QFile::encodeName(base + "/elsewhere/a.gif").constData()), 0);
+            QVERIFY(QFile::remove(picture));
+            QVERIFY(QFile::link(base + "/elsewhere/a.gif", picture));
+        } else if (how == "folder to same") {
+            QVERIFY(QFile::remove(base + "/elsewhere/a.gif"));
+            QCOMPARE(::link(QFile::encodeName(picture).constData(), QFile::encodeName(base + "/elsewhere/a.gif").constData()), 0);
             QVERIFY(QDir(base).rename("pics", "old"));
             QVERIFY(QFile::link(base + "/elsewhere", base + "/pics"));
         } else if (how == "fifo") {
