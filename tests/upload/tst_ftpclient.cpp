@@ -63,13 +63,18 @@ class TestFtpClient : public QObject {
 private slots:
     void init()
     {
-        server = new FtpTestServer;
+        // One server serves every test: emptied for each, started again only when a test stopped it.
+        if (!server)
+            server = new FtpTestServer;
         QVERIFY2(server->start(), qPrintable(server->error()));
     }
     void cleanup()
     {
         if (QTest::currentTestFailed())
             qDebug().noquote() << server->logLines().join('\n');
+    }
+    void cleanupTestCase()
+    {
         delete server;
         server = nullptr;
     }

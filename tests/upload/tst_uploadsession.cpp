@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QMessageBox>
@@ -39,6 +38,11 @@ QStringList shownTexts()
 }
 
 const qint64 kBigSize = qint64(512) << 20;
+// The time-outs the tests give the FTP client, and how long a stall may take at most to end: the
+// longest the client can take (curl's stall check looks back five seconds, then the server's last
+// reply is waited for) with a wide margin for a slow machine.
+constexpr int kTimeoutSeconds = 2;
+constexpr int kStallEndsWithinMs = (kTimeoutSeconds * 2 + 5) * 1000 * 4;
 const QString kFinished = QStringLiteral("Finished uploading files.");
 const QString kAllFound = QStringLiteral("All the required files were found.");
 const QString kNotSent = QStringLiteral("These files were not sent:\r\n\r\n");
@@ -121,10 +125,12 @@ private slots:
         resetProjectState();
         messages()->calls.clear();
         messages()->answers.clear();
-        server = new FtpTestServer;
+        // One server serves every test: emptied for each, started again only when a test stopped it.
+        if (!server)
+            server = new FtpTestServer;
         QVERIFY2(server->start(), qPrintable(server->error()));
         // No port of its own: every window gives the server's port with the host.
-        installFtpSession({21, 2, 2, 2});
+        installFtpSession({21, kTimeoutSeconds, kTimeoutSeconds, kTimeoutSeconds});
     }
 
     void cleanup()
@@ -140,6 +146,10 @@ private slots:
         hooks().RebuildFrameStrip = nullptr;
         QDir::setCurrent(m_startFolder);
         resetProjectState();
+    }
+
+    void cleanupTestCase()
+    {
         delete server;
         server = nullptr;
     }
@@ -598,13 +608,22 @@ private slots:
             progressShown = w->pbProgress->isVisible() && w->pbProgress->value() >= 1;
             how == QLatin1String("pause") ? server->pause() : server->kill();
         });
-        QElapsedTimer t;
-        t.start();
+        // The stall ends within the client's time-outs; far past them the test stops the work
+        // itself and fails.
+        bool overran = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            overran = true;
+            session(*w).ftp().cancel();
+        });
+        watchdog.start(kStallEndsWithinMs);
         send(*w);
+        watchdog.stop();
+        QVERIFY(!overran);
         QVERIFY(stopped);
         QVERIFY(buttonsOff);
         QVERIFY(progressShown);
-        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
 
         QCOMPARE(messages()->calls.size(), 1);
         const QString text = messages()->calls[0].text;
