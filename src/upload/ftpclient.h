@@ -26,8 +26,9 @@
 //
 // A put never leaves a half-written file under the file's own name: the bytes go to a temporary
 // name in the same folder (the name followed by ".kinetra-part"), which the server renames over the
-// file once the transfer has completed. A put that breaks off, or whose rename the server refuses,
-// leaves the file the server had as it was; TemporaryRemoteFile() then names the copy left beside
+// file once the transfer has completed and every byte the local file had when the put began went,
+// in text mode as in binary. A put that breaks off, whose file changed size while it was read, or
+// whose rename the server refuses, leaves the file the server had as it was; TemporaryRemoteFile() then names the copy left beside
 // it (no new connection is made to delete it: the next complete put of the same file replaces it).
 #include <QObject>
 #include <QString>
