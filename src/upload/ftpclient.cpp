@@ -132,6 +132,26 @@ private:
         QByteArray chunk;
     };
 
+    // The steps of run(). A request's own resources, freed or closed once it has run.
+    struct Request {
+        curl_slist* quote = nullptr;
+        int controlCopy = -1;   // a copy of the control connection, kept during a put
+    };
+    // Ends the connection for a disconnect, makes a new one for a log-in, or checks that it is
+    // still open; false when r is the outcome already.
+    bool openRequest(const FtpRequest& rq, FtpClient::Result& r);
+    // Sets the handle up for the request; false (r saying why) when a put's file cannot be read.
+    bool setUpRequest(const FtpRequest& rq, Upload& up, Request& request, FtpClient::Result& r);
+    // After a put that broke off: the reply the server sent as it ended the session (a 421, say),
+    // which libcurl did not wait for. Closes the copy of the control connection.
+    QByteArray farewellOf(const FtpRequest& rq, CURLcode rc, int controlCopy);
+    // A query: the file is there when the server gave its size or its time; when it gave
+    // neither, the folder's listing tells (*listed). A failed listing leaves the question open.
+    CURLcode answerQuery(const FtpRequest& rq, bool* listed, bool* inListing);
+    void describeSuccess(const FtpRequest& rq, bool notListed, FtpClient::Result& r);
+    void describeFailure(const FtpRequest& rq, CURLcode rc, bool listed, const QByteArray& farewell,
+                         FtpClient::Result& r);
+    static void describeChangedFile(const Upload& up, FtpClient::Result& r);
     void setCommonOptions(const FtpRequest& rq);
     // Opens the local file of a put for reading: a regular file only, and, when the caller judged
     // it, that very file. False with the reason (and ErrLocalFile or ErrLocalFileChanged) when not.
@@ -482,115 +502,29 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     FtpClient::Result r;
     r.code = rq.code;
     unwatch();
-
-    if (rq.code == FtpClient::OpDisconnect) {
-        close(rq.replySeconds);
+    if (!openRequest(rq, r))
         return r;
-    }
-    if (rq.code == FtpClient::OpConnect) {
-        close(rq.replySeconds);
-        m_curl = curl_easy_init();
-        m_multi = curl_multi_init();
-        m_user = rq.user;
-        m_password = rq.password;
-        m_folderUrl.clear();
-        if (!m_curl || !m_multi) {
-            drop();
-            r.error = CURLE_FAILED_INIT;
-            r.text = QStringLiteral("The FTP library could not start");
-            return r;
-        }
-    } else if (!connectionAlive()) {
-        drop();
-        r.error = FtpClient::ErrNotConnected;
-        r.text = QStringLiteral("The connection was closed");
-        return r;
-    }
 
-    setCommonOptions(rq);
-    curl_slist* quote = nullptr;
-    int controlCopy = -1;
     Upload up;
-    switch (rq.code) {
-    case FtpClient::OpConnect:
-    case FtpClient::OpChangeDirectory:
-        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-        break;
-    case FtpClient::OpQueryFile:
-        // libcurl asks MDTM, then SIZE; a SIZE the server does not know is no answer at all.
-        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_FILETIME, 1L);
-        break;
-    case FtpClient::OpMakeDirectory:
-        // A failed quoted command would make libcurl close the connection; the "*" keeps it, and
-        // the outcome is read from the reply (the first one on a reused connection).
-        quote = curl_slist_append(nullptr, ("*" + rq.quote).constData());
-        curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
-        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
-        m_replies.clear();
-        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpWorker::collectReply);
-        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
-        break;
-    case FtpClient::OpPutFile: {
-        up.worker = this;
-        up.text = !rq.binary;
-        if (!openLocalFile(rq, up.file, r)) {
-            r.connected = true;
-            watch();
-            return r;
-        }
-        up.size = up.file.size();
-        // Sent under the temporary name; renamed over the file only once the server has all of
-        // it and every byte read was counted (renameIntoPlace).
-        m_putting = true;
-        m_putStarted = false;
-        // Kept open after libcurl drops the connection, to read why the server ended it.
-        controlCopy = ::dup(int(m_socket));
-        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &FtpWorker::readCallback);
-        curl_easy_setopt(m_curl, CURLOPT_READDATA, &up);
-        if (up.text)
-            curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 1L);
-        else
-            curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(up.size));
-        reportProgress(up);
-        break;
+    Request request;
+    if (!setUpRequest(rq, up, request, r)) {
+        r.connected = true;
+        watch();
+        return r;
     }
-    default:
-        break;
-    }
-
     CURLcode rc = perform();
-    if (quote)
-        curl_slist_free_all(quote);
+    if (request.quote)
+        curl_slist_free_all(request.quote);
     m_putting = false;
+
     // Every byte the file had went, and it has no more now: libcurl stops reading at the size it
     // was given, so a file that grew would otherwise go cut to its old size.
     const bool putComplete = rq.code == FtpClient::OpPutFile && up.done == up.size && up.file.size() == up.size;
-    // A put that broke off: the reply the server sent as it ended the session (a 421, say), which
-    // libcurl did not wait for.
-    QByteArray farewell;
-    if (controlCopy >= 0) {
-        if (rc != CURLE_OK && rc != CURLE_QUOTE_ERROR && m_socket == CURL_SOCKET_BAD && !cancelled.load())
-            farewell = pendingReply(controlCopy, int(qMin<long>(rq.replySeconds, 2)) * 1000);
-        ::close(controlCopy);
-    }
-
-    // A query: the file is there when the server gave its size or its time; when it gave neither,
-    // the folder's listing tells. A failed listing leaves the question open.
+    const QByteArray farewell = farewellOf(rq, rc, request.controlCopy);
     bool listed = false;
     bool inListing = false;
-    if (rc == CURLE_OK && rq.code == FtpClient::OpQueryFile) {
-        curl_off_t size = -1;
-        curl_off_t time = -1;
-        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-        curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time);
-        if (size < 0 && time < 0) {
-            listed = true;
-            rc = lookUpInListing(rq, &inListing);
-        }
-    }
-
+    if (rc == CURLE_OK && rq.code == FtpClient::OpQueryFile)
+        rc = answerQuery(rq, &listed, &inListing);
     // A put whose bytes all went, as many as the file had when the sending began: into place. In
     // text mode libcurl knows no size, so this count is the only one.
     QByteArray notRenamed;
@@ -607,79 +541,17 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         if (notRenamed.startsWith("421 "))
             m_socket = CURL_SOCKET_BAD;
     } else if (rc == CURLE_OK) {
-        if (listed && !inListing) {
-            r.error = CURLE_REMOTE_FILE_NOT_FOUND;
-            r.text = QStringLiteral("The folder's listing has no file of that name");
-        }
-        if (rq.code == FtpClient::OpMakeDirectory) {
-            long connects = 0;
-            curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
-            const QByteArray reply = m_replies.value(0);
-            if (connects != 0 || !reply.startsWith("257")) {
-                r.error = CURLE_QUOTE_ERROR;
-                r.text = connects != 0 ? QStringLiteral("The connection was opened again")
-                                       : QStringLiteral("Folder not made: ") + QString::fromUtf8(reply);
-            }
-        }
-        if (rq.code == FtpClient::OpConnect) {
-            char* entry = nullptr;
-            if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
-                r.entryPath = QString::fromUtf8(entry);
-            else
-                r.entryPath = QStringLiteral("/");
-        }
+        describeSuccess(rq, listed && !inListing, r);
     } else if (cancelled.load() && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_READ_ERROR)) {
         r.error = FtpClient::ErrCancelled;
         r.text = QStringLiteral("Cancelled");
         r.leftTemporary = m_putStarted;
     } else {
-        r.error = listed ? int(FtpClient::ErrNotChecked) : int(rc);
-        r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
-        if (listed)
-            r.text = QStringLiteral("The server tells neither the size, the time nor a listing (") + r.text
-                     + QStringLiteral(")");
-        // 421: the server ends the session (libcurl calls it a time-out).
-        long reply = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
-        if (farewell.startsWith("421 ")) {
-            reply = 421;
-            m_lastReply = farewell;
-        } else if (!farewell.isEmpty()) {
-            r.text += QStringLiteral(" (") + QString::fromUtf8(farewell) + u')';
-        }
-        if (reply == 421) {
-            r.error = FtpClient::ErrServerClosed;
-            r.text = QStringLiteral("The server closed the connection (") + QString::fromUtf8(m_lastReply)
-                     + QStringLiteral(")");
-            m_socket = CURL_SOCKET_BAD;
-        }
-        if (rq.code == FtpClient::OpPutFile && rc == CURLE_UPLOAD_FAILED && r.error == int(rc)
-            && !m_lastReply.isEmpty()) {
-            // The server refused the temporary name: its whole reply says why.
-            r.text = QString::fromUtf8(m_lastReply);
-        }
-        if (rq.code == FtpClient::OpPutFile)
-            r.leftTemporary = m_putStarted;
+        describeFailure(rq, rc, listed, farewell, r);
     }
-
-    // A file whose size changed while it was read (one that grows or shrinks, or a file of /proc
-    // that tells no size) did not go as it was when the sending began: its copy keeps the
-    // temporary name.
     if (rq.code == FtpClient::OpPutFile && !putComplete && !cancelled.load()
-        && (rc == CURLE_OK || rc == CURLE_PARTIAL_FILE)) {
-        r.error = CURLE_PARTIAL_FILE;
-        r.leftTemporary = true;
-        if (up.done != up.size)
-            r.text = QStringLiteral("The file changed while it was read: %1 bytes were sent, but it had %2 bytes when "
-                                    "sending began")
-                         .arg(up.done)
-                         .arg(up.size);
-        else
-            r.text = QStringLiteral("The file changed while it was read: it had %1 bytes when sending began and %2 "
-                                    "bytes when it ended")
-                         .arg(up.size)
-                         .arg(up.file.size());
-    }
+        && (rc == CURLE_OK || rc == CURLE_PARTIAL_FILE))
+        describeChangedFile(up, r);
 
     r.connected = m_socket != CURL_SOCKET_BAD;
     if (r.connected) {
@@ -689,6 +561,182 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
         drop();
     }
     return r;
+}
+
+bool FtpWorker::openRequest(const FtpRequest& rq, FtpClient::Result& r)
+{
+    if (rq.code == FtpClient::OpDisconnect) {
+        close(rq.replySeconds);
+        return false;
+    }
+    if (rq.code == FtpClient::OpConnect) {
+        close(rq.replySeconds);
+        m_curl = curl_easy_init();
+        m_multi = curl_multi_init();
+        m_user = rq.user;
+        m_password = rq.password;
+        m_folderUrl.clear();
+        if (!m_curl || !m_multi) {
+            drop();
+            r.error = CURLE_FAILED_INIT;
+            r.text = QStringLiteral("The FTP library could not start");
+            return false;
+        }
+    } else if (!connectionAlive()) {
+        drop();
+        r.error = FtpClient::ErrNotConnected;
+        r.text = QStringLiteral("The connection was closed");
+        return false;
+    }
+    return true;
+}
+
+bool FtpWorker::setUpRequest(const FtpRequest& rq, Upload& up, Request& request, FtpClient::Result& r)
+{
+    setCommonOptions(rq);
+    switch (rq.code) {
+    case FtpClient::OpConnect:
+    case FtpClient::OpChangeDirectory:
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        break;
+    case FtpClient::OpQueryFile:
+        // libcurl asks MDTM, then SIZE; a SIZE the server does not know is no answer at all.
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_FILETIME, 1L);
+        break;
+    case FtpClient::OpMakeDirectory:
+        // A failed quoted command would make libcurl close the connection; the "*" keeps it, and
+        // the outcome is read from the reply (the first one on a reused connection).
+        request.quote = curl_slist_append(nullptr, ("*" + rq.quote).constData());
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, request.quote);
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        m_replies.clear();
+        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpWorker::collectReply);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
+        break;
+    case FtpClient::OpPutFile:
+        up.worker = this;
+        up.text = !rq.binary;
+        if (!openLocalFile(rq, up.file, r))
+            return false;
+        up.size = up.file.size();
+        // Sent under the temporary name; renamed over the file only once the server has all of
+        // it and every byte read was counted (renameIntoPlace).
+        m_putting = true;
+        m_putStarted = false;
+        // Kept open after libcurl drops the connection, to read why the server ended it.
+        request.controlCopy = ::dup(int(m_socket));
+        curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &FtpWorker::readCallback);
+        curl_easy_setopt(m_curl, CURLOPT_READDATA, &up);
+        if (up.text)
+            curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, 1L);
+        else
+            curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(up.size));
+        reportProgress(up);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+QByteArray FtpWorker::farewellOf(const FtpRequest& rq, CURLcode rc, int controlCopy)
+{
+    QByteArray farewell;
+    if (controlCopy < 0)
+        return farewell;
+    if (rc != CURLE_OK && rc != CURLE_QUOTE_ERROR && m_socket == CURL_SOCKET_BAD && !cancelled.load())
+        farewell = pendingReply(controlCopy, int(qMin<long>(rq.replySeconds, 2)) * 1000);
+    ::close(controlCopy);
+    return farewell;
+}
+
+CURLcode FtpWorker::answerQuery(const FtpRequest& rq, bool* listed, bool* inListing)
+{
+    curl_off_t size = -1;
+    curl_off_t time = -1;
+    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time);
+    if (size >= 0 || time >= 0)
+        return CURLE_OK;
+    *listed = true;
+    return lookUpInListing(rq, inListing);
+}
+
+void FtpWorker::describeSuccess(const FtpRequest& rq, bool notListed, FtpClient::Result& r)
+{
+    if (notListed) {
+        r.error = CURLE_REMOTE_FILE_NOT_FOUND;
+        r.text = QStringLiteral("The folder's listing has no file of that name");
+    }
+    if (rq.code == FtpClient::OpMakeDirectory) {
+        long connects = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
+        const QByteArray reply = m_replies.value(0);
+        if (connects != 0 || !reply.startsWith("257")) {
+            r.error = CURLE_QUOTE_ERROR;
+            r.text = connects != 0 ? QStringLiteral("The connection was opened again")
+                                   : QStringLiteral("Folder not made: ") + QString::fromUtf8(reply);
+        }
+    }
+    if (rq.code == FtpClient::OpConnect) {
+        char* entry = nullptr;
+        if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+            r.entryPath = QString::fromUtf8(entry);
+        else
+            r.entryPath = QStringLiteral("/");
+    }
+}
+
+void FtpWorker::describeFailure(const FtpRequest& rq, CURLcode rc, bool listed, const QByteArray& farewell,
+                                FtpClient::Result& r)
+{
+    r.error = listed ? int(FtpClient::ErrNotChecked) : int(rc);
+    r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
+    if (listed)
+        r.text = QStringLiteral("The server tells neither the size, the time nor a listing (") + r.text
+                 + QStringLiteral(")");
+    // 421: the server ends the session (libcurl calls it a time-out).
+    long reply = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+    if (farewell.startsWith("421 ")) {
+        reply = 421;
+        m_lastReply = farewell;
+    } else if (!farewell.isEmpty()) {
+        r.text += QStringLiteral(" (") + QString::fromUtf8(farewell) + u')';
+    }
+    if (reply == 421) {
+        r.error = FtpClient::ErrServerClosed;
+        r.text = QStringLiteral("The server closed the connection (") + QString::fromUtf8(m_lastReply)
+                 + QStringLiteral(")");
+        m_socket = CURL_SOCKET_BAD;
+    }
+    if (rq.code == FtpClient::OpPutFile && rc == CURLE_UPLOAD_FAILED && r.error == int(rc) && !m_lastReply.isEmpty()) {
+        // The server refused the temporary name: its whole reply says why.
+        r.text = QString::fromUtf8(m_lastReply);
+    }
+    if (rq.code == FtpClient::OpPutFile)
+        r.leftTemporary = m_putStarted;
+}
+
+void FtpWorker::describeChangedFile(const Upload& up, FtpClient::Result& r)
+{
+    // A file whose size changed while it was read (one that grows or shrinks, or a file of /proc
+    // that tells no size) did not go as it was when the sending began: its copy keeps the
+    // temporary name.
+    r.error = CURLE_PARTIAL_FILE;
+    r.leftTemporary = true;
+    if (up.done != up.size)
+        r.text = QStringLiteral("The file changed while it was read: %1 bytes were sent, but it had %2 bytes when "
+                                "sending began")
+                     .arg(up.done)
+                     .arg(up.size);
+    else
+        r.text = QStringLiteral("The file changed while it was read: it had %1 bytes when sending began and %2 "
+                                "bytes when it ended")
+                     .arg(up.size)
+                     .arg(up.file.size());
 }
 
 bool FtpWorker::openLocalFile(const FtpRequest& rq, QFile& file, FtpClient::Result& r)
