@@ -23,7 +23,9 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,12 +82,20 @@ bool passesThroughLink(const QString& path, const QString& projectFolder)
     return false;
 }
 
-// The first bytes of a GIF or a JPEG file.
+// The first bytes of a GIF or a JPEG file. Only a regular file is read: one that became a FIFO
+// since it was looked at must not hold the window.
 bool startsAsGifOrJpeg(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0)
         return false;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray head = file.read(6);
     return head == "GIF87a" || head == "GIF89a" || head.startsWith("\xFF\xD8\xFF");
 }
