@@ -13,6 +13,7 @@
 #include "project/model.h"
 #include "upload/uploadsession.h"
 #include "upload/uploadsession_ftp.h"
+#include "upload/uploadtext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,10 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +39,9 @@ enum RowRole {
     ExistsRole,
     CautionRole,
     CautionFirstRole,
+    ProjectFileRole,     // the row is a file named by the project, judged as such
+    ProjectFolderRole,   // the project's folder when the list was built
+    PictureRole,         // the project names the file as a picture
 };
 
 QString trimLeadingBlanks(const QString& text)
@@ -74,12 +82,20 @@ bool passesThroughLink(const QString& path, const QString& projectFolder)
     return false;
 }
 
-// The first bytes of a GIF or a JPEG file.
+// The first bytes of a GIF or a JPEG file. Only a regular file is read: one that became a FIFO
+// since it was looked at must not hold the window.
 bool startsAsGifOrJpeg(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0)
         return false;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QByteArray head = file.read(6);
     return head == "GIF87a" || head == "GIF89a" || head.startsWith("\xFF\xD8\xFF");
 }
@@ -375,7 +391,9 @@ QString frmUpload::RelativeUploadFolder(const QString& path)
 
 QString frmUpload::rowText(const UploadRow& row)
 {
-    return row.localPath + QLatin1Char('\t') + (row.exists ? row.remoteFolder : kMissingMark);
+    // A name may hold a line break or a direction mark: shown as marks, it stays on its row and
+    // reads as it is.
+    return visibleText(row.localPath) + QLatin1Char('\t') + (row.exists ? visibleText(row.remoteFolder) : kMissingMark);
 }
 
 void frmUpload::BuildProjectFileList()
@@ -411,6 +429,9 @@ void frmUpload::BuildProjectFileList()
         // which may come from someone else: what they name is sent only when it is what it claims
         // to be. Class files are no pictures.
         QListWidgetItem* item = lstFilesToSend->item(lstFilesToSend->count() - 1);
+        item->setData(ProjectFileRole, true);
+        item->setData(ProjectFolderRole, projectFolder);
+        item->setData(PictureRole, i < pictures);
         bool first = false;
         item->setData(CautionRole, projectFileCaution(TrimBlanks(item->data(LocalPathRole).toString()), projectFolder,
                                                       i < pictures, &first));
@@ -455,6 +476,34 @@ QVector<UploadRow> frmUpload::uploadRows() const
     QVector<UploadRow> rows;
     for (int i = 0; i < rowCount(); ++i)
         rows << uploadRow(i);
+    return rows;
+}
+
+QVector<UploadRow> frmUpload::judgedRows() const
+{
+    QVector<UploadRow> rows;
+    for (int i = 0; i < rowCount(); ++i) {
+        UploadRow row = uploadRow(i);
+        const QListWidgetItem* item = lstFilesToSend->item(i);
+        const QString path = TrimBlanks(row.localPath);
+        row.exists = FileExists(path);
+        if (item->data(ProjectFileRole).toBool()) {
+            bool first = false;
+            row.caution = projectFileCaution(path, item->data(ProjectFolderRole).toString(),
+                                             item->data(PictureRole).toBool(), &first);
+            row.cautionFirst = first;
+        }
+        // The file the path leads to now. A path that stops being a regular file in between
+        // gets no identity, and the Send leaves it out.
+        const QString real = row.exists ? QFileInfo(path).canonicalFilePath() : QString();
+        struct stat st;
+        if (!real.isEmpty() && ::lstat(QFile::encodeName(real).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            row.realPath = real;
+            row.device = quint64(st.st_dev);
+            row.inode = quint64(st.st_ino);
+        }
+        rows << row;
+    }
     return rows;
 }
 

@@ -49,6 +49,11 @@ struct UploadRow {
     QString caution;
     // The caution is one to name first: a link, a system file, no picture, a hidden file.
     bool cautionFirst = false;
+    // The file as it was when the rows were judged (judgedRows): its path with every link and
+    // ".." step resolved, and its device and inode. Empty and 0 when it could not be told.
+    QString realPath;
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 class frmUpload : public QDialog {
@@ -67,6 +72,10 @@ public:
     int rowCount() const { return lstFilesToSend->count(); }
     UploadRow uploadRow(int index) const;   // index 0 .. rowCount() - 1
     QVector<UploadRow> uploadRows() const;
+    // The rows judged again from the files as they are now: whether each exists, why a file
+    // named by the project is sent only on Yes, and which file each path leads to. A Send judges
+    // here what it is about to read, not what the folder held when the window opened.
+    QVector<UploadRow> judgedRows() const;
 
     // ---- Handlers.
     void btnAdd_Click();

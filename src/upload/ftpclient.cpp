@@ -12,7 +12,10 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,6 +88,9 @@ struct FtpRequest {
     QByteArray name;        // the file's name in its folder (query, put)
     QByteArray temporaryName; // the name a put sends to, in the same folder
     QString localFile;
+    QString localRealPath;  // the file as the caller judged it (setLocalFileIdentity); empty: none
+    quint64 localDevice = 0;
+    quint64 localInode = 0;
     bool binary = true;
     long connectSeconds = 30;
     long replySeconds = 60;
@@ -126,7 +132,33 @@ private:
         QByteArray chunk;
     };
 
+    // The steps of run(). A request's own resources, freed or closed once it has run.
+    struct Request {
+        curl_slist* quote = nullptr;
+        int controlCopy = -1;   // a copy of the control connection, kept during a put
+    };
+    // Ends the connection for a disconnect, makes a new one for a log-in, or checks that it is
+    // still open; false when r is the outcome already.
+    bool openRequest(const FtpRequest& rq, FtpClient::Result& r);
+    // Sets the handle up for the request; false (r saying why) when a put's file cannot be read.
+    bool setUpRequest(const FtpRequest& rq, Upload& up, Request& request, FtpClient::Result& r);
+    // After a put that broke off: the reply the server sent as it ended the session (a 421, say),
+    // which libcurl did not wait for. Closes the copy of the control connection.
+    QByteArray farewellOf(const FtpRequest& rq, CURLcode rc, int controlCopy);
+    // A query: the file is there when the server gave its size or its time; when it gave
+    // neither, the folder's listing tells (*listed). A failed listing leaves the question open.
+    CURLcode answerQuery(const FtpRequest& rq, bool* listed, bool* inListing);
+    void describeSuccess(const FtpRequest& rq, bool notListed, FtpClient::Result& r);
+    void describeFailure(const FtpRequest& rq, CURLcode rc, bool listed, const QByteArray& farewell,
+                         FtpClient::Result& r);
+    static void describeChangedFile(const Upload& up, FtpClient::Result& r);
     void setCommonOptions(const FtpRequest& rq);
+    // Opens the local file of a put for reading: a regular file only, and, when the caller judged
+    // it, that very file. False with the reason (and ErrLocalFile or ErrLocalFileChanged) when not.
+    static bool openLocalFile(const FtpRequest& rq, QFile& file, FtpClient::Result& r);
+    // Renames a put's temporary file over the file's own name. Empty when done; else the reply
+    // that refused it, or why it could not be asked.
+    QByteArray renameIntoPlace(const FtpRequest& rq);
     CURLcode perform();
     static size_t collectReply(char* buffer, size_t size, size_t count, void* data);
     static size_t keepLastReply(char* buffer, size_t size, size_t count, void* data);
@@ -470,10 +502,72 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     FtpClient::Result r;
     r.code = rq.code;
     unwatch();
+    if (!openRequest(rq, r))
+        return r;
 
+    Upload up;
+    Request request;
+    if (!setUpRequest(rq, up, request, r)) {
+        r.connected = true;
+        watch();
+        return r;
+    }
+    CURLcode rc = perform();
+    if (request.quote)
+        curl_slist_free_all(request.quote);
+    m_putting = false;
+
+    // Every byte the file had went, and it has no more now: libcurl stops reading at the size it
+    // was given, so a file that grew would otherwise go cut to its old size.
+    const bool putComplete = rq.code == FtpClient::OpPutFile && up.done == up.size && up.file.size() == up.size;
+    const QByteArray farewell = farewellOf(rq, rc, request.controlCopy);
+    bool listed = false;
+    bool inListing = false;
+    if (rc == CURLE_OK && rq.code == FtpClient::OpQueryFile)
+        rc = answerQuery(rq, &listed, &inListing);
+    // A put whose bytes all went, as many as the file had when the sending began: into place. In
+    // text mode libcurl knows no size, so this count is the only one.
+    QByteArray notRenamed;
+    if (rc == CURLE_OK && putComplete && !cancelled.load())
+        notRenamed = renameIntoPlace(rq);
+    if (rc == CURLE_OK && cancelled.load() && rq.code == FtpClient::OpPutFile)
+        rc = CURLE_ABORTED_BY_CALLBACK;
+
+    if (rc == CURLE_OK && !notRenamed.isEmpty()) {
+        // The whole file is on the server under its temporary name; the rename was refused.
+        r.error = FtpClient::ErrNotRenamed;
+        r.text = QString::fromUtf8(notRenamed);
+        r.leftTemporary = true;
+        if (notRenamed.startsWith("421 "))
+            m_socket = CURL_SOCKET_BAD;
+    } else if (rc == CURLE_OK) {
+        describeSuccess(rq, listed && !inListing, r);
+    } else if (cancelled.load() && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_READ_ERROR)) {
+        r.error = FtpClient::ErrCancelled;
+        r.text = QStringLiteral("Cancelled");
+        r.leftTemporary = m_putStarted;
+    } else {
+        describeFailure(rq, rc, listed, farewell, r);
+    }
+    if (rq.code == FtpClient::OpPutFile && !putComplete && !cancelled.load()
+        && (rc == CURLE_OK || rc == CURLE_PARTIAL_FILE))
+        describeChangedFile(up, r);
+
+    r.connected = m_socket != CURL_SOCKET_BAD;
+    if (r.connected) {
+        m_folderUrl = rq.folderUrl;
+        watch();
+    } else {
+        drop();
+    }
+    return r;
+}
+
+bool FtpWorker::openRequest(const FtpRequest& rq, FtpClient::Result& r)
+{
     if (rq.code == FtpClient::OpDisconnect) {
         close(rq.replySeconds);
-        return r;
+        return false;
     }
     if (rq.code == FtpClient::OpConnect) {
         close(rq.replySeconds);
@@ -486,19 +580,20 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
             drop();
             r.error = CURLE_FAILED_INIT;
             r.text = QStringLiteral("The FTP library could not start");
-            return r;
+            return false;
         }
     } else if (!connectionAlive()) {
         drop();
         r.error = FtpClient::ErrNotConnected;
         r.text = QStringLiteral("The connection was closed");
-        return r;
+        return false;
     }
+    return true;
+}
 
+bool FtpWorker::setUpRequest(const FtpRequest& rq, Upload& up, Request& request, FtpClient::Result& r)
+{
     setCommonOptions(rq);
-    curl_slist* quote = nullptr;
-    int controlCopy = -1;
-    Upload up;
     switch (rq.code) {
     case FtpClient::OpConnect:
     case FtpClient::OpChangeDirectory:
@@ -512,34 +607,25 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
     case FtpClient::OpMakeDirectory:
         // A failed quoted command would make libcurl close the connection; the "*" keeps it, and
         // the outcome is read from the reply (the first one on a reused connection).
-        quote = curl_slist_append(nullptr, ("*" + rq.quote).constData());
-        curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
+        request.quote = curl_slist_append(nullptr, ("*" + rq.quote).constData());
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, request.quote);
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
         m_replies.clear();
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpWorker::collectReply);
         curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
         break;
-    case FtpClient::OpPutFile: {
+    case FtpClient::OpPutFile:
         up.worker = this;
         up.text = !rq.binary;
-        up.file.setFileName(rq.localFile);
-        const QFileInfo info(rq.localFile);
-        if (rq.localFile.isEmpty() || !info.isFile() || !up.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            r.error = FtpClient::ErrLocalFile;
-            r.text = QStringLiteral("Cannot read the local file ") + rq.localFile;
-            r.connected = true;
-            watch();
-            return r;
-        }
+        if (!openLocalFile(rq, up.file, r))
+            return false;
         up.size = up.file.size();
-        // Sent under the temporary name, then renamed over the file once the server has all of it.
-        quote = curl_slist_append(nullptr, ("RNFR " + rq.temporaryName).constData());
-        quote = curl_slist_append(quote, ("RNTO " + rq.name).constData());
-        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, quote);
+        // Sent under the temporary name; renamed over the file only once the server has all of
+        // it and every byte read was counted (renameIntoPlace).
         m_putting = true;
         m_putStarted = false;
         // Kept open after libcurl drops the connection, to read why the server ended it.
-        controlCopy = ::dup(int(m_socket));
+        request.controlCopy = ::dup(int(m_socket));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &FtpWorker::readCallback);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, &up);
@@ -549,118 +635,187 @@ FtpClient::Result FtpWorker::run(const FtpRequest& rq)
             curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(up.size));
         reportProgress(up);
         break;
-    }
     default:
         break;
     }
+    return true;
+}
 
-    CURLcode rc = perform();
-    if (quote)
-        curl_slist_free_all(quote);
-    m_putting = false;
-    // A put that broke off: the reply the server sent as it ended the session (a 421, say), which
-    // libcurl did not wait for.
+QByteArray FtpWorker::farewellOf(const FtpRequest& rq, CURLcode rc, int controlCopy)
+{
     QByteArray farewell;
-    if (controlCopy >= 0) {
-        if (rc != CURLE_OK && rc != CURLE_QUOTE_ERROR && m_socket == CURL_SOCKET_BAD && !cancelled.load())
-            farewell = pendingReply(controlCopy, int(qMin<long>(rq.replySeconds, 2)) * 1000);
-        ::close(controlCopy);
-    }
+    if (controlCopy < 0)
+        return farewell;
+    if (rc != CURLE_OK && rc != CURLE_QUOTE_ERROR && m_socket == CURL_SOCKET_BAD && !cancelled.load())
+        farewell = pendingReply(controlCopy, int(qMin<long>(rq.replySeconds, 2)) * 1000);
+    ::close(controlCopy);
+    return farewell;
+}
 
-    // A query: the file is there when the server gave its size or its time; when it gave neither,
-    // the folder's listing tells. A failed listing leaves the question open.
-    bool listed = false;
-    bool inListing = false;
-    if (rc == CURLE_OK && rq.code == FtpClient::OpQueryFile) {
-        curl_off_t size = -1;
-        curl_off_t time = -1;
-        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-        curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time);
-        if (size < 0 && time < 0) {
-            listed = true;
-            rc = lookUpInListing(rq, &inListing);
+CURLcode FtpWorker::answerQuery(const FtpRequest& rq, bool* listed, bool* inListing)
+{
+    curl_off_t size = -1;
+    curl_off_t time = -1;
+    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    curl_easy_getinfo(m_curl, CURLINFO_FILETIME_T, &time);
+    if (size >= 0 || time >= 0)
+        return CURLE_OK;
+    *listed = true;
+    return lookUpInListing(rq, inListing);
+}
+
+void FtpWorker::describeSuccess(const FtpRequest& rq, bool notListed, FtpClient::Result& r)
+{
+    if (notListed) {
+        r.error = CURLE_REMOTE_FILE_NOT_FOUND;
+        r.text = QStringLiteral("The folder's listing has no file of that name");
+    }
+    if (rq.code == FtpClient::OpMakeDirectory) {
+        long connects = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
+        const QByteArray reply = m_replies.value(0);
+        if (connects != 0 || !reply.startsWith("257")) {
+            r.error = CURLE_QUOTE_ERROR;
+            r.text = connects != 0 ? QStringLiteral("The connection was opened again")
+                                   : QStringLiteral("Folder not made: ") + QString::fromUtf8(reply);
         }
     }
+    if (rq.code == FtpClient::OpConnect) {
+        char* entry = nullptr;
+        if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+            r.entryPath = QString::fromUtf8(entry);
+        else
+            r.entryPath = QStringLiteral("/");
+    }
+}
 
-    if (rc == CURLE_OK) {
-        if (listed && !inListing) {
-            r.error = CURLE_REMOTE_FILE_NOT_FOUND;
-            r.text = QStringLiteral("The folder's listing has no file of that name");
-        }
-        if (rq.code == FtpClient::OpMakeDirectory) {
-            long connects = 0;
-            curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
-            const QByteArray reply = m_replies.value(0);
-            if (connects != 0 || !reply.startsWith("257")) {
-                r.error = CURLE_QUOTE_ERROR;
-                r.text = connects != 0 ? QStringLiteral("The connection was opened again")
-                                       : QStringLiteral("Folder not made: ") + QString::fromUtf8(reply);
-            }
-        }
-        if (rq.code == FtpClient::OpConnect) {
-            char* entry = nullptr;
-            if (curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
-                r.entryPath = QString::fromUtf8(entry);
-            else
-                r.entryPath = QStringLiteral("/");
-        }
-    } else if (cancelled.load() && (rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_READ_ERROR)) {
-        r.error = FtpClient::ErrCancelled;
-        r.text = QStringLiteral("Cancelled");
-        r.leftTemporary = m_putStarted;
-    } else if (rq.code == FtpClient::OpPutFile && rc == CURLE_QUOTE_ERROR) {
-        // The whole file is on the server under its temporary name; the rename was refused.
-        r.error = FtpClient::ErrNotRenamed;
+void FtpWorker::describeFailure(const FtpRequest& rq, CURLcode rc, bool listed, const QByteArray& farewell,
+                                FtpClient::Result& r)
+{
+    r.error = listed ? int(FtpClient::ErrNotChecked) : int(rc);
+    r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
+    if (listed)
+        r.text = QStringLiteral("The server tells neither the size, the time nor a listing (") + r.text
+                 + QStringLiteral(")");
+    // 421: the server ends the session (libcurl calls it a time-out).
+    long reply = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
+    if (farewell.startsWith("421 ")) {
+        reply = 421;
+        m_lastReply = farewell;
+    } else if (!farewell.isEmpty()) {
+        r.text += QStringLiteral(" (") + QString::fromUtf8(farewell) + u')';
+    }
+    if (reply == 421) {
+        r.error = FtpClient::ErrServerClosed;
+        r.text = QStringLiteral("The server closed the connection (") + QString::fromUtf8(m_lastReply)
+                 + QStringLiteral(")");
+        m_socket = CURL_SOCKET_BAD;
+    }
+    if (rq.code == FtpClient::OpPutFile && rc == CURLE_UPLOAD_FAILED && r.error == int(rc) && !m_lastReply.isEmpty()) {
+        // The server refused the temporary name: its whole reply says why.
         r.text = QString::fromUtf8(m_lastReply);
-        r.leftTemporary = true;
-        long reply = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
-        if (reply == 421)
-            m_socket = CURL_SOCKET_BAD;
-    } else {
-        r.error = listed ? int(FtpClient::ErrNotChecked) : int(rc);
-        r.text = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed();
-        if (listed)
-            r.text = QStringLiteral("The server tells neither the size, the time nor a listing (") + r.text
-                     + QStringLiteral(")");
-        // 421: the server ends the session (libcurl calls it a time-out).
-        long reply = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &reply);
-        if (farewell.startsWith("421 ")) {
-            reply = 421;
-            m_lastReply = farewell;
-        } else if (!farewell.isEmpty()) {
-            r.text += QStringLiteral(" (") + QString::fromUtf8(farewell) + u')';
-        }
-        if (reply == 421) {
-            r.error = FtpClient::ErrServerClosed;
-            r.text = QStringLiteral("The server closed the connection (") + QString::fromUtf8(m_lastReply)
-                     + QStringLiteral(")");
-            m_socket = CURL_SOCKET_BAD;
-        }
-        if (rq.code == FtpClient::OpPutFile)
-            r.leftTemporary = m_putStarted;
     }
+    if (rq.code == FtpClient::OpPutFile)
+        r.leftTemporary = m_putStarted;
+}
 
-    // A file whose size changed while it was read (one that grows, or a file of /proc that tells
-    // no size) did not go as it was when the sending began.
-    if (rq.code == FtpClient::OpPutFile && up.done != up.size && !cancelled.load()
-        && (rc == CURLE_OK || rc == CURLE_PARTIAL_FILE)) {
-        r.error = CURLE_PARTIAL_FILE;
+void FtpWorker::describeChangedFile(const Upload& up, FtpClient::Result& r)
+{
+    // A file whose size changed while it was read (one that grows or shrinks, or a file of /proc
+    // that tells no size) did not go as it was when the sending began: its copy keeps the
+    // temporary name.
+    r.error = CURLE_PARTIAL_FILE;
+    r.leftTemporary = true;
+    if (up.done != up.size)
         r.text = QStringLiteral("The file changed while it was read: %1 bytes were sent, but it had %2 bytes when "
                                 "sending began")
                      .arg(up.done)
                      .arg(up.size);
-    }
+    else
+        r.text = QStringLiteral("The file changed while it was read: it had %1 bytes when sending began and %2 "
+                                "bytes when it ended")
+                     .arg(up.size)
+                     .arg(up.file.size());
+}
 
-    r.connected = m_socket != CURL_SOCKET_BAD;
-    if (r.connected) {
-        m_folderUrl = rq.folderUrl;
-        watch();
-    } else {
-        drop();
+bool FtpWorker::openLocalFile(const FtpRequest& rq, QFile& file, FtpClient::Result& r)
+{
+    const bool judged = !rq.localRealPath.isEmpty();
+    auto fail = [&r, &rq](int error, const QString& why) {
+        r.error = error;
+        r.text = why.isEmpty() ? QStringLiteral("Cannot read the local file ") + rq.localFile : why;
+        return false;
+    };
+    if (rq.localFile.isEmpty())
+        return fail(FtpClient::ErrLocalFile, QString());
+    // What the caller judged is opened by the path it judged, whose last step must not have
+    // become a link; nothing waits on a FIFO or a device.
+    const QByteArray path = QFile::encodeName(judged ? rq.localRealPath : rq.localFile);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (judged ? O_NOFOLLOW : 0));
+    // Where the local path leads now, for the reason given.
+    auto changed = [&]() {
+        QString why = QStringLiteral("The file was replaced after it was checked");
+        const QString now = QFileInfo(rq.localFile).canonicalFilePath();
+        if (!now.isEmpty() && now != rq.localRealPath)
+            why += QStringLiteral(": it now leads to ") + now;
+        return fail(FtpClient::ErrLocalFileChanged, why);
+    };
+    if (fd < 0)
+        return judged ? changed() : fail(FtpClient::ErrLocalFile, QString());
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (same && judged) {
+        same = quint64(st.st_dev) == rq.localDevice && quint64(st.st_ino) == rq.localInode;
+        // A folder on the way that became a link leads the same path elsewhere: the file opened
+        // must lie where it was judged to lie.
+        char shown[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t n = ::readlink(link.constData(), shown, sizeof shown);
+        same = same && n > 0 && QByteArray(shown, qsizetype(n)) == path;
     }
-    return r;
+    if (!same) {
+        ::close(fd);
+        if (judged)
+            return changed();
+        return fail(FtpClient::ErrLocalFile, QStringLiteral("Not a regular file: ") + rq.localFile);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(FtpClient::ErrLocalFile, QString());
+    }
+    return true;
+}
+
+QByteArray FtpWorker::renameIntoPlace(const FtpRequest& rq)
+{
+    FtpRequest rename = rq;
+    rename.url = rq.folderUrl;
+    setCommonOptions(rename);
+    // A failed quoted command would make libcurl close the connection; the "*" keeps it, and the
+    // outcome is read from the replies, the first two on the reused connection.
+    curl_slist* quote = curl_slist_append(nullptr, ("*RNFR " + rq.temporaryName).constData());
+    quote = curl_slist_append(quote, ("*RNTO " + rq.name).constData());
+    curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote);
+    curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+    m_replies.clear();
+    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpWorker::collectReply);
+    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
+    const CURLcode rc = perform();
+    curl_slist_free_all(quote);
+    long connects = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
+    if (rc != CURLE_OK)
+        return QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(rc)).trimmed().toUtf8();
+    if (connects != 0)
+        return "The connection was opened again";
+    const QByteArray from = m_replies.value(0);
+    const QByteArray to = m_replies.value(1);
+    if (!from.startsWith("350"))
+        return from.isEmpty() ? QByteArray("No reply to RNFR") : from;
+    if (!to.startsWith('2'))
+        return to.isEmpty() ? QByteArray("No reply to RNTO") : to;
+    return QByteArray();
 }
 
 // --- FtpClient ---------------------------------------------------------------------------------
@@ -857,6 +1012,9 @@ bool FtpClient::dispatch(int code, const QString& target)
             return refuse(code, CURLE_URL_MALFORMAT, urlError);
     }
     rq.localFile = m_localFile;
+    rq.localRealPath = m_localRealPath;
+    rq.localDevice = m_localDevice;
+    rq.localInode = m_localInode;
     rq.binary = m_binary;
     rq.connectSeconds = m_connectSeconds;
     rq.replySeconds = m_replySeconds;

@@ -26,8 +26,9 @@
 //
 // A put never leaves a half-written file under the file's own name: the bytes go to a temporary
 // name in the same folder (the name followed by ".kinetra-part"), which the server renames over the
-// file once the transfer has completed. A put that breaks off, or whose rename the server refuses,
-// leaves the file the server had as it was; TemporaryRemoteFile() then names the copy left beside
+// file once the transfer has completed and every byte the local file had when the put began went,
+// in text mode as in binary. A put that breaks off, whose file changed size while it was read, or
+// whose rename the server refuses, leaves the file the server had as it was; TemporaryRemoteFile() then names the copy left beside
 // it (no new connection is made to delete it: the next complete put of the same file replaces it).
 #include <QObject>
 #include <QString>
@@ -67,6 +68,7 @@ public:
         ErrNotChecked = 10008,       // a query the server could not answer
         ErrServerClosed = 10009,     // the server ended the session (reply 421); the connection is closed
         ErrNotRenamed = 10010,       // the file was sent, but the server refused to rename it into place
+        ErrLocalFileChanged = 10011, // the local file is no longer the one the caller judged (LocalFileIdentity)
     };
     // What a put's temporary name adds to the file's name.
     static QString temporarySuffix() { return QStringLiteral(".kinetra-part"); }
@@ -102,7 +104,23 @@ public:
     void setRemoteDirectory(const QString& folder) { m_folderToMake = folder; }
 
     QString LocalFile() const { return m_localFile; }
-    void setLocalFile(const QString& path) { m_localFile = path; }
+    // Setting the local file forgets its identity: set that afterwards.
+    void setLocalFile(const QString& path)
+    {
+        m_localFile = path;
+        m_localRealPath.clear();
+    }
+    // The file the next put must read, as the caller judged it: its path without any link or ".."
+    // step, and its device and inode. The put then opens that path without following a link, and
+    // sends the file only when the file opened is that file and lies at that path; otherwise it
+    // fails with ErrLocalFileChanged and sends nothing. Without an identity, LocalFile is opened as
+    // it is (links followed); either way only a regular file is read.
+    void setLocalFileIdentity(const QString& realPath, quint64 device, quint64 inode)
+    {
+        m_localRealPath = realPath;
+        m_localDevice = device;
+        m_localInode = inode;
+    }
     QString RemoteFile() const { return m_remoteFile; }
     void setRemoteFile(const QString& name) { m_remoteFile = name; }
     // The absolute path of the temporary file that the last put left on the server: one whose
@@ -175,6 +193,9 @@ private:
     QString m_folderToMake;
     QString m_pendingFolder;     // the folder a change under way goes to
     QString m_localFile;
+    QString m_localRealPath;
+    quint64 m_localDevice = 0;
+    quint64 m_localInode = 0;
     QString m_remoteFile;
     QString m_temporaryFile;
     QString m_pendingTemporary;  // the temporary name of the put under way

@@ -5,6 +5,7 @@
 #include "foundation/textutil.h"
 #include "upload/frmupload.h"
 #include "upload/ftpclient.h"
+#include "upload/uploadtext.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -14,8 +15,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kinetra");
 const QString kCrLf = QStringLiteral("\r\n");
-// At most this many files are named in the list of files not sent.
-constexpr int kListedFiles = 20;
 
 // The outcomes of a query that say the file is not on the server: the server said so, the folder
 // cannot be entered, or the name cannot be a file there.
@@ -23,27 +22,6 @@ bool answersNotThere(int error)
 {
     return error == 78 /* CURLE_REMOTE_FILE_NOT_FOUND */ || error == 9 /* CURLE_REMOTE_ACCESS_DENIED */
            || error == FtpClient::ErrRefusedName;
-}
-
-// The text with its control characters (line breaks, tabs, escapes, direction marks) shown as
-// marks, so that a name cannot break or disguise the lines of a message.
-QString visibleText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20)
-            out += QChar(char16_t(0x2400 + u));   // the control pictures: LF shows as U+240A
-        else if (u == 0x7f)
-            out += QChar(char16_t(0x2421));
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-                 || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
-            out += QStringLiteral("<U+") + QString::number(u, 16).toUpper().rightJustified(4, u'0') + u'>';
-        else
-            out += c;
-    }
-    return out;
 }
 
 QString notSentLine(const QString& path, const QString& why)
@@ -61,13 +39,14 @@ QString cutShortText(const QString& localPath, const QString& partial, const QSt
            + QStringLiteral(", may be incomplete; ") + visibleText(remote) + QStringLiteral(" was left as it was");
 }
 
-// The list of files not sent, at most kListedFiles of them named.
-QString notSentText(const QStringList& notSent)
+// The list of files not sent, every one named: a long list goes to the box's details area. When
+// some of them went to the server in part, or whole but under their temporary names, the heading
+// says so too.
+QString notSentText(const QStringList& notSent, bool somePutAside)
 {
-    QStringList shown = notSent.mid(0, kListedFiles);
-    if (notSent.size() > kListedFiles)
-        shown << QStringLiteral("... and %1 more.").arg(notSent.size() - kListedFiles);
-    return QStringLiteral("These files were not sent:") + kCrLf + kCrLf + shown.join(kCrLf);
+    return (somePutAside ? QStringLiteral("These files were not sent, or were not put in place:")
+                         : QStringLiteral("These files were not sent:"))
+           + kCrLf + kCrLf + notSent.join(kCrLf);
 }
 
 // Splits "host:port" (or "[v6 address]:port"); a text without a port keeps the default one.
@@ -452,7 +431,8 @@ void FtpUploadSession::send()
         return;
 
     // Files that would leave the base folder, or project pictures that are none, only on Yes.
-    const QVector<UploadRow> rows = m_window.uploadRows();
+    // Judged now, as the files are when they are about to be read.
+    const QVector<UploadRow> rows = m_window.judgedRows();
     QStringList destinations;
     QStringList held = cautionsOf(rows, &destinations);
     if (sendCautionedRows(rows, held, destinations))
@@ -477,7 +457,7 @@ void FtpUploadSession::send()
         if (!m_cutShortLocal.isEmpty())
             text += u' ' + cutShortText(m_cutShortLocal, m_cutShortPartial, m_cutShortRemote) + u'.';
         if (!notSent.isEmpty())
-            text += kCrLf + kCrLf + notSentText(notSent);
+            text += kCrLf + kCrLf + notSentText(notSent, m_putAside);
         if (!m_cutShortLocal.isEmpty() || !notSent.isEmpty())
             MsgBox(text, Mb::OkOnly + Mb::Exclamation, kTitle);
         return;
@@ -485,7 +465,7 @@ void FtpUploadSession::send()
     if (notSent.isEmpty())
         MsgBox(QStringLiteral("Finished uploading files."), Mb::OkOnly, kTitle);
     else
-        MsgBox(notSentText(notSent), Mb::OkOnly + Mb::Exclamation, kTitle);
+        MsgBox(notSentText(notSent, m_putAside), Mb::OkOnly + Mb::Exclamation, kTitle);
     SetNormalCursor();
 }
 
@@ -536,12 +516,13 @@ bool FtpUploadSession::sendCautionedRows(const QVector<UploadRow>& rows, const Q
 
 QStringList FtpUploadSession::SendFileList()
 {
-    return sendRows(m_window.uploadRows(), {});
+    return sendRows(m_window.judgedRows(), {});
 }
 
 QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QStringList& held)
 {
     QStringList notSent;
+    m_putAside = false;
     m_window.pbProgress->setValue(0);
     m_window.pbProgress->setVisible(true);
     m_sending = true;
@@ -559,6 +540,10 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
         }
         if (!row.exists) {
             notSent << notSentLine(localPath, row.caution.isEmpty() ? QStringLiteral("the file does not exist") : row.caution);
+            continue;
+        }
+        if (row.realPath.isEmpty()) {
+            notSent << notSentLine(localPath, QStringLiteral("the file changed while it was checked"));
             continue;
         }
         // The Send logged in before the loop: the connection has ended since.
@@ -600,6 +585,8 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
 
         m_window.lblRemoteDir->setText(m_ftp->RemoteDirectory());
         m_ftp->setLocalFile(localPath);
+        // Only the file judged is read: one put in its place since is left out.
+        m_ftp->setLocalFileIdentity(row.realPath, row.device, row.inode);
         m_ftp->setRemoteFile(remote);
         FTPStatus(QStringLiteral("Putting ") + remote);
         m_window.lblRemoteDir->setText(m_ftp->RemoteDirectory());
@@ -617,11 +604,19 @@ QStringList FtpUploadSession::sendRows(const QVector<UploadRow>& rows, const QSt
         } else if (m_ftp->LastError() == FtpClient::ErrCancelled) {
             notSent << notSentLine(localPath, QStringLiteral("not sent: sending was stopped"));
         } else if (m_ftp->LastError() == FtpClient::ErrNotRenamed) {
+            m_putAside = true;
             notSent << visibleText(localPath) + QStringLiteral(" was sent as ") + visibleText(partial)
                            + QStringLiteral(", but the server did not rename it to ") + visibleText(target)
                            + QStringLiteral(", which was left as it was (") + visibleText(reason()) + u')';
         } else if (m_ftp->LastError() > 0 && !partial.isEmpty()) {
+            m_putAside = true;
             notSent << cutShortText(localPath, partial, target) + QStringLiteral(". ") + visibleText(reason());
+        } else if (m_ftp->LastError() == 25 /* CURLE_UPLOAD_FAILED */) {
+            // The server refused the temporary name (a folder of that name, a file it may not
+            // write): both names and its own reply.
+            notSent << visibleText(localPath) + QStringLiteral(" could not be sent as ")
+                           + visibleText(target + FtpClient::temporarySuffix()) + QStringLiteral(" (")
+                           + visibleText(reason()) + u')';
         } else if (m_ftp->LastError() > 0) {
             notSent << notSentLine(localPath, reason());
         }

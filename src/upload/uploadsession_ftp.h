@@ -15,6 +15,8 @@
 // outside the remote base folder, or files named by the project that are reached through a link,
 // lie outside the project's folder or among the system's files, pictures that are no GIF or JPEG
 // files, or hidden files, the Send names every one of them and asks; they are sent only on Yes.
+// The Send judges the files as they are when it starts, and each put reads only the file judged:
+// one replaced since (by a link or otherwise) is left out and named.
 #include "upload/uploadsession.h"
 
 #include <QObject>
@@ -112,6 +114,7 @@ private:
     QString m_cutShortLocal;         // the file whose put a stop cut short, the temporary file it
     QString m_cutShortPartial;       // left on the server, and the file that was to be replaced
     QString m_cutShortRemote;
+    bool m_putAside = false;         // the last send loop left a file under its temporary name
 };
 
 // Makes every upload window use an FtpUploadSession with these settings.

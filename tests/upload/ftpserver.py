@@ -15,6 +15,9 @@ REFUSED makes the server misbehave on some commands; a comma-separated list of:
   STOR@N=CODE  a STOR receives N bytes or a little more (a read of up to 64 KiB may pass N), then the
                data connection is closed and the code is the answer.
 An answer of 421 also closes the connection, as a server that ends the session does.
+
+When the file LOGFILE.refused exists, each new connection takes REFUSED from it instead, so that
+one server serves many tests, each with the misbehaviour it asks for.
 """
 import itertools
 import logging
@@ -30,19 +33,30 @@ def main():
         sys.stderr.write("usage: ftpserver.py ROOT LOGFILE [REFUSED]\n")
         return 2
     root, log_path = sys.argv[1], sys.argv[2]
-    refused = {}
-    answered_after = {}
-    cut_after = None  # (bytes, code)
-    if len(sys.argv) == 4 and sys.argv[3]:
-        for item in sys.argv[3].split(","):
+    # The misbehaviour in force: commands refused, commands answered otherwise, a STOR cut after
+    # so many bytes (bytes, code).
+    rules = {"refused": {}, "answered_after": {}, "cut_after": None}
+
+    def load(text):
+        rules["refused"], rules["answered_after"], rules["cut_after"] = {}, {}, None
+        for item in filter(None, (part.strip() for part in text.split(","))):
             cmd, code = item.split("=")
             cmd, code = cmd.strip().upper(), int(code)
             if cmd.endswith("+"):
-                answered_after[cmd[:-1]] = code
+                rules["answered_after"][cmd[:-1]] = code
             elif cmd.startswith("STOR@"):
-                cut_after = (int(cmd[5:]), code)
+                rules["cut_after"] = (int(cmd[5:]), code)
             else:
-                refused[cmd] = code
+                rules["refused"][cmd] = code
+
+    def reload():
+        try:
+            with open(log_path + ".refused", encoding="utf-8") as f:
+                load(f.read())
+        except FileNotFoundError:
+            pass
+
+    load(sys.argv[3] if len(sys.argv) == 4 else "")
     log = open(log_path, "a", encoding="utf-8", buffering=1)
     numbers = itertools.count(1)
 
@@ -54,7 +68,8 @@ def main():
     class CuttingDTPHandler(DTPHandler):
         def handle_read(self):
             super().handle_read()
-            if self.receive and not self._closed and self.tot_bytes_received >= cut_after[0]:
+            cut_after = rules["cut_after"]
+            if cut_after and self.receive and not self._closed and self.tot_bytes_received >= cut_after[0]:
                 self._resp = (answer_text(cut_after[1]), logging.info)
                 self.close()
                 if cut_after[1] == 421:
@@ -64,10 +79,10 @@ def main():
 
     class LoggingHandler(FTPHandler):
         auth_failed_timeout = 0  # refuse a bad log-in at once
-        if cut_after:
-            dtp_handler = CuttingDTPHandler
+        dtp_handler = CuttingDTPHandler
 
         def on_connect(self):
+            reload()
             self.number = next(numbers)
             self.answer_instead = None
 
@@ -83,15 +98,15 @@ def main():
         def pre_process_command(self, line, cmd, arg):
             shown = "PASS ******" if cmd == "PASS" else line
             log.write("%d %s\n" % (self.number, shown))
-            if cmd in refused:
-                code = refused[cmd]
+            if cmd in rules["refused"]:
+                code = rules["refused"][cmd]
                 if code == 421:
                     self.respond("421 Service not available, closing control connection.")
                     self.close_when_done()
                 else:
                     self.respond("%d Command \"%s\" not understood." % (code, cmd))
                 return
-            self.answer_instead = answered_after.get(cmd)
+            self.answer_instead = rules["answered_after"].get(cmd)
             super().pre_process_command(line, cmd, arg)
 
     authorizer = DummyAuthorizer()

@@ -19,11 +19,21 @@ public:
     FtpTestServer& operator=(const FtpTestServer&) = delete;
     ~FtpTestServer() { stop(); }
 
-    // Starts the server and waits until it has told its port. False (see error()) when it failed.
-    // refused: commands the server answers with an error code only, as "SIZE=500,MDTM=502"; 421
-    // also closes the connection.
+    // Gives a server with an empty root and an empty command log: the running one when it still
+    // answers, else a new one, started and waited for until it has told its port. False (see
+    // error()) when it failed. refused: commands the server answers with an error code only, as
+    // "SIZE=500,MDTM=502"; 421 also closes the connection (see ftpserver.py); it applies to the
+    // connections made from now on.
     bool start(const QString& refused = QString())
     {
+        if (running() && !m_paused && m_dir) {
+            if (!QDir(root()).removeRecursively() || !QDir(m_dir->path()).mkpath(QStringLiteral("root"))
+                || !writeFile(logPath(), QByteArray()) || !writeFile(logPath() + QStringLiteral(".refused"), refused.toUtf8())) {
+                m_error = QStringLiteral("cannot empty the server's folder");
+                return false;
+            }
+            return true;
+        }
         stop();
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid() || !QDir(m_dir->path()).mkpath(QStringLiteral("root"))) {
@@ -33,6 +43,10 @@ public:
         const QString script = QString::fromLocal8Bit(qgetenv("KINETRA_TEST_SOURCE")) + QStringLiteral("/upload/ftpserver.py");
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        if (!writeFile(logPath() + QStringLiteral(".refused"), refused.toUtf8())) {
+            m_error = QStringLiteral("cannot write the server's rules");
+            return false;
+        }
         m_process->start(QStringLiteral("/usr/bin/python3"), { script, root(), logPath(), refused });
         // Generous waits: on a busy machine Python and the server's module take a while to load.
         if (!m_process->waitForStarted(60000)) {
@@ -142,6 +156,12 @@ public:
     bool existsOnServer(const QString& relPath) const { return QFile::exists(root() + QLatin1Char('/') + relPath); }
 
 private:
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QMessageBox>
@@ -39,9 +38,16 @@ QStringList shownTexts()
 }
 
 const qint64 kBigSize = qint64(512) << 20;
+// The time-outs the tests give the FTP client, and how long a stall may take at most to end: the
+// longest the client can take (curl's stall check looks back five seconds, then the server's last
+// reply is waited for) with a wide margin for a slow machine.
+constexpr int kTimeoutSeconds = 2;
+constexpr int kStallEndsWithinMs = (kTimeoutSeconds * 2 + 5) * 1000 * 4;
 const QString kFinished = QStringLiteral("Finished uploading files.");
 const QString kAllFound = QStringLiteral("All the required files were found.");
 const QString kNotSent = QStringLiteral("These files were not sent:\r\n\r\n");
+// The heading when some file went to the server in part, or whole under its temporary name.
+const QString kNotPutInPlace = QStringLiteral("These files were not sent, or were not put in place:\r\n\r\n");
 const QString kLogInFailed = QStringLiteral("Couldn't log in.  Please check that the Login and Password are correct.");
 const QString kStopQuestion = QStringLiteral("A file is being sent to the server. Stop sending and close the window?");
 const QString kSubfolders = QStringLiteral("Kinetra cannot support the creation of subdirectories below the current "
@@ -119,10 +125,12 @@ private slots:
         resetProjectState();
         messages()->calls.clear();
         messages()->answers.clear();
-        server = new FtpTestServer;
+        // One server serves every test: emptied for each, started again only when a test stopped it.
+        if (!server)
+            server = new FtpTestServer;
         QVERIFY2(server->start(), qPrintable(server->error()));
         // No port of its own: every window gives the server's port with the host.
-        installFtpSession({21, 2, 2, 2});
+        installFtpSession({21, kTimeoutSeconds, kTimeoutSeconds, kTimeoutSeconds});
     }
 
     void cleanup()
@@ -138,6 +146,10 @@ private slots:
         hooks().RebuildFrameStrip = nullptr;
         QDir::setCurrent(m_startFolder);
         resetProjectState();
+    }
+
+    void cleanupTestCase()
+    {
         delete server;
         server = nullptr;
     }
@@ -381,19 +393,68 @@ private slots:
         QVERIFY(server->existsOnServer(QStringLiteral("pic.gif")));
         QCOMPARE(server->commands(QStringLiteral("STOR")).size(), 1);
     }
+    // A put the server refuses: the line names the file, the temporary name it was to have and
+    // the server's whole reply. A leftover temporary name that is a folder blocks only its file.
+    void failedPutReported_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("inTheWay");   // a folder on the server where a temporary file goes
+        QTest::addColumn<QString>("message");    // %1 the picture, %2 the page
+        QTest::newRow("read-only login")
+            << "reader" << "rpass" << QString()
+            << kNotSent + "%1 could not be sent as /pic.gif.kinetra-part (550 Not enough privileges.)\r\n"
+                   "%2 could not be sent as /index.htm.kinetra-part (550 Not enough privileges.)";
+        QTest::newRow("temporary name is a folder")
+            << "writer" << "wpass" << "pic.gif.kinetra-part"
+            << kNotSent + "%1 could not be sent as /pic.gif.kinetra-part (550 Is a directory.)";
+    }
     void failedPutReported()
     {
-        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/index.htm|")}, QString(),
-                            QStringLiteral("reader"), QStringLiteral("rpass"));
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, message);
+        if (!inTheWay.isEmpty())
+            makeOnServer(inTheWay);
+        auto w = openWindow({QStringLiteral("site/pic.gif|"), QStringLiteral("site/index.htm|")}, QString(), user,
+                            password);
         send(*w);
-        QCOMPARE(messages()->calls.size(), 1);
-        const QString text = messages()->calls[0].text;
-        QVERIFY2(text.startsWith(kNotSent), qPrintable(text));
-        QCOMPARE(text.count(QStringLiteral("\r\n")), 3);
-        QVERIFY(text.contains(at(QStringLiteral("site/pic.gif")) + QStringLiteral(" - ")));
-        QVERIFY(text.contains(at(QStringLiteral("site/index.htm")) + QStringLiteral(" - ")));
+        QCOMPARE(shownTexts(), QStringList{message.arg(at(QStringLiteral("site/pic.gif")), at(QStringLiteral("site/index.htm")))});
         QVERIFY(!server->existsOnServer(QStringLiteral("pic.gif")));
+        QCOMPARE(server->existsOnServer(QStringLiteral("index.htm")), inTheWay.isEmpty() ? false : true);
         QVERIFY(session(*w).ftp().IsConnected());
+    }
+
+    // However many files were not sent, every one is named: the real box keeps its heading and
+    // shows the whole list in its details area.
+    void everyFileNotSentIsNamed()
+    {
+        QStringList rows, lines;
+        for (int i = 0; i < 40; ++i) {
+            rows << QStringLiteral("site/gone%1.gif|").arg(i);
+            lines << at(QStringLiteral("site/gone%1.gif").arg(i)) + QStringLiteral(" - the file does not exist");
+        }
+        auto w = openWindow(rows);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
+        QStringList boxes, details;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&boxes, &details] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool() || !box->isActiveWindow())
+                return;
+            box->setProperty("answered", true);
+            boxes << box->text();
+            details << box->detailedText();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        answering.start(20);
+        send(*w);
+        answering.stop();
+        services().messages = std::move(scripted);
+        QCOMPARE(boxes, QStringList{QStringLiteral("These files were not sent:")});
+        QCOMPARE(details, QStringList{lines.join(u'\n')});
     }
 
     // Check: all there, then one missing; a Check that logs in changes to the Directory box's
@@ -547,17 +608,26 @@ private slots:
             progressShown = w->pbProgress->isVisible() && w->pbProgress->value() >= 1;
             how == QLatin1String("pause") ? server->pause() : server->kill();
         });
-        QElapsedTimer t;
-        t.start();
+        // The stall ends within the client's time-outs; far past them the test stops the work
+        // itself and fails.
+        bool overran = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            overran = true;
+            session(*w).ftp().cancel();
+        });
+        watchdog.start(kStallEndsWithinMs);
         send(*w);
+        watchdog.stop();
+        QVERIFY(!overran);
         QVERIFY(stopped);
         QVERIFY(buttonsOff);
         QVERIFY(progressShown);
-        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
 
         QCOMPARE(messages()->calls.size(), 1);
         const QString text = messages()->calls[0].text;
-        QVERIFY2(text.startsWith(kNotSent + at(QStringLiteral("big.bin"))
+        QVERIFY2(text.startsWith(kNotPutInPlace + at(QStringLiteral("big.bin"))
                                  + QStringLiteral(" was cut short: its copy on the server, /big.bin.kinetra-part, may "
                                                   "be incomplete; /big.bin was left as it was. ")),
                  qPrintable(text));
@@ -746,13 +816,13 @@ private slots:
         QTest::newRow("sent") << QString() << kFinished << true << -1;
         QTest::newRow("data connection cut, 421")
             << "STOR@1048576=421"
-            << kNotSent + "%1 was cut short: its copy on the server, " + left
+            << kNotPutInPlace + "%1 was cut short: its copy on the server, " + left
                    + ", may be incomplete; /movie.gif was left as it was. The server closed the connection "
                      "(421 Service not available, closing control connection.)\r\n%2 - not tried: the connection was lost"
             << false << 0;
         QTest::newRow("rename refused")
             << "RNTO=550"
-            << kNotSent + "%1 was sent as " + left
+            << kNotPutInPlace + "%1 was sent as " + left
                    + ", but the server did not rename it to /movie.gif, which was left as it was "
                      "(550 Command \"RNTO\" not understood.)\r\n%2 was sent as /pic.gif.kinetra-part, but the "
                      "server did not rename it to /pic.gif, which was left as it was (550 Command \"RNTO\" not "
@@ -885,6 +955,94 @@ private slots:
                                                     + " -> /a/b/www2/s.gif (outside /a/b/www)"),
                  qPrintable(messages()->calls[0].text));
         QVERIFY(!server->existsOnServer(QStringLiteral("a/b/www2/s.gif")));
+    }
+
+    // A project picture that becomes a link to a private file after the window opened: the Send
+    // judges the files as they are when it reads them. Swapped before Send, the link is asked
+    // about and Enter leaves it off the server; swapped while the question about another file is
+    // shown, it is left out after Yes and named with where it now leads.
+    void pictureSwappedForALink_data()
+    {
+        QTest::addColumn<bool>("duringTheQuestion");
+        QTest::newRow("before Send, Enter") << false;
+        QTest::newRow("while the question is shown, Yes") << true;
+    }
+    void pictureSwappedForALink()
+    {
+        QFETCH(bool, duringTheQuestion);
+        const QString dir = duringTheQuestion ? QStringLiteral("swap2/") : QStringLiteral("swap1/");
+        writeLocal(dir + "home/.ssh/id_rsa", "KEY");
+        writeLocal(dir + "proj/pics/a.gif", "GIF89a own");
+        writeLocal(dir + "art/o.gif", "GIF89a o");
+        writeLocal(dir + "proj/zel.class", "zel");
+        writeLocal(dir + "proj/info.class", "info");
+        const QString project = at(dir + "proj/p.zel");
+        hooks().projectPath = [project] { return project; };
+        for (const QString& frame : {at(dir + "proj/pics/a.gif"), at(dir + "art/o.gif")}) {
+            FrameInfo info;
+            info.ImageFile = frame;
+            P().animation().Frames.append(info);
+            ++P().gFrameCount;
+        }
+        makeOnServer(QStringLiteral("www/pics"));
+        makeOnServer(QStringLiteral("art"));
+
+        auto w = std::make_unique<frmUpload>();
+        w->cmbHost->setEditText(hostAndPort());
+        w->txtRemoteDirectory->setText(QStringLiteral("www"));
+        w->txtLoginAs->setText(QStringLiteral("writer"));
+        w->txtPassword->setText(QStringLiteral("wpass"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The window listed the real picture.
+        QVERIFY(w->uploadRow(0).caution.isEmpty());
+
+        const QString picture = at(dir + "proj/pics/a.gif");
+        const QString key = QFileInfo(at(dir + "home/.ssh/id_rsa")).canonicalFilePath();
+        auto swap = [picture, key] { return QFile::remove(picture) && QFile::link(key, picture); };
+        if (!duringTheQuestion)
+            QVERIFY(swap());
+
+        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
+        QStringList boxes;
+        bool swapped = false;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool() || !box->isActiveWindow())
+                return;
+            box->setProperty("answered", true);
+            boxes << box->text();
+            if (duringTheQuestion && boxes.size() == 1) {
+                swapped = swap();
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        answering.start(20);
+        send(*w);
+        answering.stop();
+        services().messages = std::move(scripted);
+
+        QVERIFY(!server->existsOnServer(QStringLiteral("www/pics/a.gif")));
+        QVERIFY(server->existsOnServer(QStringLiteral("www/zel.class")));
+        // Yes sends the outside picture, whose folder beside the remote one is not made.
+        QCOMPARE(boxes.size(), duringTheQuestion ? 3 : 2);
+        QVERIFY2(boxes[0].endsWith(QStringLiteral("Send these files too?")), qPrintable(boxes[0]));
+        if (!duringTheQuestion) {
+            QVERIFY2(boxes[0].contains(picture + " -> /www/pics/a.gif (a link to " + key), qPrintable(boxes[0]));
+            QVERIFY(!server->existsOnServer(QStringLiteral("art/o.gif")));
+            QVERIFY2(boxes[1].contains(picture + " - not sent (a link to " + key), qPrintable(boxes[1]));
+            return;
+        }
+        QVERIFY(swapped);
+        QVERIFY2(!boxes[0].contains(picture), qPrintable(boxes[0]));
+        QCOMPARE(server->fileOnServer(QStringLiteral("art/o.gif")), QByteArray("GIF89a o"));
+        QCOMPARE(boxes[1], kSubfolders);
+        QCOMPARE(boxes[2], kNotSent + picture
+                               + " - The file was replaced after it was checked: it now leads to " + key);
+        QVERIFY(server->commands(QStringLiteral("STOR")).filter(QStringLiteral("a.gif")).isEmpty());
     }
 
     // In the real question box Enter presses No: the files stay where they are.
@@ -1074,7 +1232,7 @@ private slots:
         const qint64 environSize = environ.readAll().size();
         QCOMPARE(boxes.mid(1),
                  (QStringList{kSubfolders,
-                              kNotSent + proj
+                              kNotPutInPlace + proj
                                   + QStringLiteral("/pics/env.gif was cut short: its copy on the server, "
                                                    "/a/b/www/pics/env.gif.kinetra-part, may be incomplete; "
                                                    "/a/b/www/pics/env.gif was left as it was. The file changed while "

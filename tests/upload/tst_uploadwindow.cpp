@@ -417,6 +417,35 @@ private slots:
         QCOMPARE(describeAll(w), expected);
     }
 
+    // A name with a line separator or a direction mark stays on its row and reads as it is: the
+    // marks show as the boxes show them, and the row keeps its data as listed.
+    void namesShownSafelyInTheList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b.gif") << QStringLiteral("a<U+2028>b.gif");
+        QTest::newRow("right-to-left override") << QStringLiteral("x\u202Efig.exe") << QStringLiteral("x<U+202E>fig.exe");
+        QTest::newRow("line feed") << QStringLiteral("two\nlines.gif") << QStringLiteral("two\u240Alines.gif");
+    }
+    void namesShownSafelyInTheList()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        writeFile(at(QStringLiteral("odd/") + name), 7);
+        writeFile(at(QStringLiteral("odd2/") + name + QStringLiteral("/x.gif")), 7);
+        frmUpload w;
+        w.lstFilesToSend->clear();
+        w.AddUploadFile(at(QStringLiteral("odd/") + name), QString());
+        w.AddUploadFile(at(QStringLiteral("odd/gone") + name), QString());
+        w.AddUploadFile(at(QStringLiteral("odd2/") + name + QStringLiteral("/x.gif")), name);
+        QCOMPARE(w.lstFilesToSend->item(0)->text(), at(QStringLiteral("odd/")) + shown + QStringLiteral("\t"));
+        QCOMPARE(w.lstFilesToSend->item(1)->text(), at(QStringLiteral("odd/gone")) + shown + QStringLiteral("\t(missing)"));
+        QCOMPARE(w.lstFilesToSend->item(2)->text(),
+                 at(QStringLiteral("odd2/")) + shown + QStringLiteral("/x.gif\t") + shown);
+        QCOMPARE(w.uploadRow(0).localPath, at(QStringLiteral("odd/") + name));
+        QCOMPARE(w.uploadRow(2).remoteFolder, name);
+    }
+
     void doubleClickShowsTheSize()
     {
         setProject(true, {at(QStringLiteral("site/Pics/small/b.gif"))}, QStringLiteral(" "), QString());
