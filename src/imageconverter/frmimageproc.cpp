@@ -8,18 +8,20 @@
 #include "foundation/textutil.h"
 #include "imageconverter/gifblocks.h"
 #include "imageconverter/giftransparency.h"
+#include "imageconverter/workingfiles.h"
 #include "mainwindow/frmmain.h"
 #include "project/hooks.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QMutex>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -35,6 +37,8 @@
 namespace {
 
 const QString kProduct = QStringLiteral("Kinetra");
+// The largest width and height a JPEG encoder writes.
+constexpr int MaxJpegSide = 65500;
 
 QPointer<frmImageProc> g_window;
 
@@ -69,37 +73,6 @@ bool copyPicture(const QString& source, const QString& target, QString* error)
         return false;
     }
     return WriteFileWhole(target, bytes, error);
-}
-
-// The working files this process has named; they are removed when the program ends.
-QMutex workingFilesMutex;
-QStringList& workingFiles()
-{
-    static QStringList files;
-    return files;
-}
-
-void removeWorkingFiles()
-{
-    QMutexLocker lock(&workingFilesMutex);
-    for (const QString& path : workingFiles())
-        DeleteRegularFile(path);
-}
-
-QString workingFile(const QString& name)
-{
-    const QString path = JoinPath(ProgramFolder(), name);
-    QMutexLocker lock(&workingFilesMutex);
-    if (workingFiles().isEmpty())
-        qAddPostRoutine(removeWorkingFiles);
-    if (!workingFiles().contains(path))
-        workingFiles() << path;
-    return path;
-}
-
-QString workingStem()
-{
-    return QStringLiteral("kxtmppic") + QString::number(QCoreApplication::applicationPid());
 }
 
 // A colour of 3 bytes (red, green, blue) as the windows keep colours: red in the lowest byte.
@@ -368,11 +341,26 @@ frmImageProc::~frmImageProc()
 
 void frmImageProc::Form_Load()
 {
-    // Centred on the main window, which owns it.
-    if (QWidget* owner = ownerWindow()) {
-        const QRect o = owner->geometry();
-        move(o.left() + (o.width() - width()) / 2, o.top() + (o.height() - height()) / 2);
+    // Centred on the main window, which owns it, but moved as little as needed to lie inside the
+    // available area of the owner's screen, so that no control is cut off.
+    QWidget* owner = ownerWindow();
+    if (!owner)
+        return;
+    const QRect o = owner->geometry();
+    QPoint at(o.left() + (o.width() - width()) / 2, o.top() + (o.height() - height()) / 2);
+    QScreen* screen = QGuiApplication::screenAt(o.center());
+    if (!screen)
+        screen = owner->screen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        // move() places the frame; its size is the window's with the borders the window manager
+        // gives the owner.
+        const QRect f = owner->frameGeometry();
+        const QSize outer(width() + f.width() - o.width(), height() + f.height() - o.height());
+        at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - outer.width())));
+        at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - outer.height())));
     }
+    move(at);
 }
 
 QString frmImageProc::fraInfoTag(int index) const
@@ -412,6 +400,7 @@ void frmImageProc::cmdOpenimg_Click()
     cmdlgPic.Flags = 34820;
     const QString before = cmdlgPic.FileName;
     m_writeReported = false;
+    m_jpegLimitReported = false;
     m_inOpen = true;
     const auto openEnds = qScopeGuard([this] { m_inOpen = false; });
     // A cancel keeps the name chosen before, which is then opened again.
@@ -499,8 +488,24 @@ bool frmImageProc::saveView(ImageView* view, const QString& path, int format, in
 bool frmImageProc::savePicture(QImage picture, const QString& path, int format, int bits, int quality, QImage* written,
                                int keyColour, bool workingFile)
 {
-    if (path.isEmpty() || picture.isNull())
+    m_jpegTooLarge = false;
+    if (picture.isNull())
         return false;
+    if (path.isEmpty()) {
+        // No working file name could be had in the program folder.
+        m_writeError = WorkingFilesError();
+        return false;
+    }
+    m_jpegTooLarge = format == 10 && (picture.width() > MaxJpegSide || picture.height() > MaxJpegSide);
+    if (m_jpegTooLarge) {
+        // The JPEG format itself stops there; the encoder would only say it failed.
+        m_writeError = QStringLiteral("a JPEG cannot be more than 65,500 pixels high or wide, and this picture is ")
+                       + QString::number(picture.width()) + QStringLiteral(" x ") + QString::number(picture.height())
+                       + QStringLiteral(" pixels");
+        if (workingFile)
+            DeleteRegularFile(path);
+        return false;
+    }
     QString error;
     // The encoder runs on a worker thread; the window goes on painting, and user input waits
     // until the file is written. The worker holds its own copy of the picture, whatever the view
@@ -538,10 +543,14 @@ void frmImageProc::startJpegAhead(int handle, int factor)
         return;
     m_aheadHandle = handle;
     m_aheadFactor = factor;
-    m_aheadFile = workingFile(workingStem() + QStringLiteral(".jpg.part"));
+    m_aheadFile = WorkingFile(QStringLiteral(".jpg.part"));
     m_aheadOk = false;
     const QString file = m_aheadFile;
     const QImage picture = m_encoder->picture();
+    if (picture.width() > MaxJpegSide || picture.height() > MaxJpegSide) {
+        dropJpegAhead();                        // no JPEG to make; the quality handling says why
+        return;
+    }
     m_aheadWorker = QThread::create([this, picture, file, factor] {
         m_aheadOk = ImageView::SavePicture(picture, file, 10, 24, factor);
     });
@@ -727,13 +736,15 @@ void frmImageProc::rbJpeg_Click(int index)
     ++m_busy;
     const int factor = qualityFactor(rbJpeg[index]->text());
     const QString jpegFile = fraInfoTag(1);
-    if (!m_inOpen)
+    if (!m_inOpen) {
         m_writeReported = false;
+        m_jpegLimitReported = false;
+    }
     if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile)) {
         ldjpeg->LoadFile(jpegFile);             // the file made ahead
     } else if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
         ldjpeg->LoadFile(jpegFile);
-    } else if (!jpegFile.isEmpty() && ldjpeg->ShownBitmap() != 0) {
+    } else if (ldjpeg->ShownBitmap() != 0) {
         reportWorkingFileFailure();
     }
     ShowImageInfo(QStringLiteral("jpg"));
@@ -973,6 +984,15 @@ void frmImageProc::btnsave_Click(int index)
 
 void frmImageProc::reportWorkingFileFailure()
 {
+    if (m_jpegTooLarge) {
+        // Not a fault of the folder: the picture has no JPEG. The GIF side goes on.
+        if (m_jpegLimitReported)
+            return;
+        m_jpegLimitReported = true;
+        MsgBox(QStringLiteral("Kinetra cannot make the JPEG of this picture: ") + m_writeError + QLatin1Char('.'),
+               Mb::OkOnly + Mb::Exclamation);
+        return;
+    }
     if (m_writeReported)
         return;
     m_writeReported = true;
@@ -984,12 +1004,12 @@ void frmImageProc::reportWorkingFileFailure()
 
 QString GifWorkingFile()
 {
-    return workingFile(workingStem() + QStringLiteral(".gif"));
+    return WorkingFile(QStringLiteral(".gif"));
 }
 
 QString JpegWorkingFile()
 {
-    return workingFile(workingStem() + QStringLiteral(".jpg"));
+    return WorkingFile(QStringLiteral(".jpg"));
 }
 
 void showImageConverter()
@@ -1011,4 +1031,7 @@ frmImageProc* imageConverterWindow()
 void installImageConverter()
 {
     hooks().openImageConverter = showImageConverter;
+    // What instances that are gone left behind goes now; this one's goes with it, however it ends.
+    RemoveLeftoverWorkingFiles();
+    EndOnTerminationSignals();
 }

@@ -3,9 +3,9 @@
 // quality, each with its bits per pixel and its size on disk; gives the GIF a transparent colour,
 // saves either result under a name of the user's and offers it as a new frame.
 //
-// The window keeps two working files in the program folder, "kxtmppic" with the process number and
-// ".gif" or ".jpg" (so that two processes sharing the folder never write each other's), rewritten
-// at every open and every quality change, deleted by its Close button and when the program ends.
+// The window keeps two working files in the program folder, named for this process alone
+// (workingfiles.h), rewritten at every open and every quality change, deleted by its Close button
+// and when the program ends.
 //
 // The GIF view shows the GIF that Save &Gif writes: the GIF working file's picture, with the
 // swatch's colour see-through too while "Make Transparent" is ticked.
@@ -171,6 +171,8 @@ private:
     bool m_swatchFromPicture = false;       // the last load took the swatch from the picture's own
     QString m_writeError;                   // why the last working file could not be written
     bool m_writeReported = false;
+    bool m_jpegTooLarge = false;            // the last save was a JPEG larger than the format allows
+    bool m_jpegLimitReported = false;
     bool m_inOpen = false;
     int m_busy = 0;
     bool m_resolving = false;
