@@ -308,9 +308,6 @@ frmImageProc::frmImageProc(QWidget* owner)
     m_probe = new ImageView(this);
     m_probe->setObjectName(QStringLiteral("probe"));
     m_probe->hide();
-    m_encoder = new ImageView(this);
-    m_encoder->setObjectName(QStringLiteral("encoder"));
-    m_encoder->hide();
 
     connect(cmdOpenimg, &QPushButton::clicked, this, [this] { cmdOpenimg_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
@@ -334,10 +331,7 @@ frmImageProc::frmImageProc(QWidget* owner)
     connect(chkTransparent, &QCheckBox::toggled, this, [this] { chkTransparent_Click(); });
 }
 
-frmImageProc::~frmImageProc()
-{
-    dropJpegAhead();
-}
+frmImageProc::~frmImageProc() = default;
 
 void frmImageProc::Form_Load()
 {
@@ -423,9 +417,8 @@ void frmImageProc::cmdOpenimg_Click()
     m_probe->setShownBitmap(0);
     m_openedPath = path;
 
-    // A new path loads; its JPEG at 100% is made meanwhile for step 5 below.
-    if (lblFile->text() != path)
-        startJpegAhead(handle, qualityFactor(rbJpeg[0]->text()));
+    // A new path loads; its JPEG at 100% follows in step 5 below, after the GIF: made side by
+    // side, the two encoders' copies of a large picture would stand in memory together.
     m_opening = true;
     setFileLabel(path);
     m_opening = false;
@@ -435,7 +428,6 @@ void frmImageProc::cmdOpenimg_Click()
         lbldisksize[2]->setText(QStringLiteral("Bytes :") + NumberText(ledOpen->FileSizeBytes()));
     }
     rbJpeg_Click(0);
-    dropJpegAhead();
 }
 
 void frmImageProc::setFileLabel(const QString& text)
@@ -534,56 +526,6 @@ void frmImageProc::waitForWorker(QThread* worker)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     --m_busy;
-}
-
-void frmImageProc::startJpegAhead(int handle, int factor)
-{
-    dropJpegAhead();
-    if (!handle || !m_encoder->setShownBitmap(handle))
-        return;
-    m_aheadHandle = handle;
-    m_aheadFactor = factor;
-    m_aheadFile = WorkingFile(QStringLiteral(".jpg.part"));
-    m_aheadOk = false;
-    const QString file = m_aheadFile;
-    const QImage picture = m_encoder->picture();
-    if (picture.width() > MaxJpegSide || picture.height() > MaxJpegSide) {
-        dropJpegAhead();                        // no JPEG to make; the quality handling says why
-        return;
-    }
-    m_aheadWorker = QThread::create([this, picture, file, factor] {
-        m_aheadOk = ImageView::SavePicture(picture, file, 10, 24, factor);
-    });
-    // The file is decoded for the view only when it is taken: decoded earlier, its picture would
-    // stand in memory beside the GIF encoder's.
-    m_aheadWorker->start();
-}
-
-bool frmImageProc::takeJpegAhead(int handle, int factor, const QString& jpegFile)
-{
-    if (!m_aheadWorker || handle != m_aheadHandle || factor != m_aheadFactor || jpegFile.isEmpty()) {
-        dropJpegAhead();
-        return false;
-    }
-    waitForWorker(m_aheadWorker);
-    const bool ok = m_aheadOk && ::rename(QFile::encodeName(m_aheadFile).constData(),
-                                          QFile::encodeName(jpegFile).constData()) == 0;
-    dropJpegAhead();
-    return ok;
-}
-
-void frmImageProc::dropJpegAhead()
-{
-    if (m_aheadWorker) {
-        m_aheadWorker->wait();
-        delete m_aheadWorker;
-        m_aheadWorker = nullptr;
-    }
-    if (!m_aheadFile.isEmpty())
-        DeleteRegularFile(m_aheadFile);
-    m_aheadFile.clear();
-    m_aheadHandle = 0;
-    m_encoder->setShownBitmap(0);
 }
 
 bool frmImageProc::LoadProcImage()
@@ -740,9 +682,7 @@ void frmImageProc::rbJpeg_Click(int index)
         m_writeReported = false;
         m_jpegLimitReported = false;
     }
-    if (takeJpegAhead(ldjpeg->ShownBitmap(), factor, jpegFile)) {
-        ldjpeg->LoadFile(jpegFile);             // the file made ahead
-    } else if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
+    if (saveView(ldjpeg, jpegFile, 10, 24, factor)) {
         ldjpeg->LoadFile(jpegFile);
     } else if (ldjpeg->ShownBitmap() != 0) {
         reportWorkingFileFailure();

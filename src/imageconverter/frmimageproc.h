@@ -143,13 +143,6 @@ private:
     bool swatchJoinsSeeThrough() const;
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
-    // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
-    // GIF; the quality handling that follows takes that file when it asks for the same.
-    void startJpegAhead(int handle, int factor);
-    // True when the file made ahead is now the JPEG working file.
-    bool takeJpegAhead(int handle, int factor, const QString& jpegFile);
-    // Ends the work ahead and removes its file.
-    void dropJpegAhead();
     // Decodes path into the hidden probe view; 0 when it cannot be read.
     int decodePicture(const QString& path);
     void placeFollower(ImageView* follower, double left, double top);
@@ -158,12 +151,6 @@ private:
     CommonDialog& saveDialog();
 
     ImageView* m_probe;                     // hidden: decodes a picture before any view shows it
-    ImageView* m_encoder;                   // hidden: the picture the JPEG made ahead is encoded from
-    QThread* m_aheadWorker = nullptr;
-    int m_aheadHandle = 0;
-    int m_aheadFactor = 0;
-    QString m_aheadFile;
-    bool m_aheadOk = false;
     QButtonGroup* m_qualityGroup;
     QString m_btnCloseTag;
     QString m_openedPath;                   // the file whose picture ledOpen shows

@@ -1,6 +1,6 @@
 #pragma once
 // The image converter's working files in the program folder: "kxtmppic", six letters and digits
-// and ".gif", ".jpg" or ".jpg.part" (with the writer's temporary files beside them).
+// and ".gif" or ".jpg" (with the writer's temporary files beside them).
 //
 // The six characters are this process's own: its lock file "kxtmppic??????.lock" is created
 // exclusively (as mkstemp does) and stays locked while the process lives, so no other process,

@@ -1151,6 +1151,33 @@ private slots:
         QVERIFY(!QFile::exists(target));
     }
 
+    // The JPEG at 100% is made once the GIF is written, never beside it: the two encoders' copies
+    // of a large picture would stand in memory together.
+    void jpegFollowsTheGif()
+    {
+        QImage picture = logo(2000, 1500).convertToFormat(QImage::Format_ARGB32);
+        picture.setPixel(0, 0, qRgba(0, 0, 0, 200));      // a PNG with an alpha channel
+        const QString file = pic("wide.png");
+        QVERIFY(picture.save(file, "PNG"));
+        frmImageProc* w = edit();
+        const QString stem = QFileInfo(gifWork()).completeBaseName();
+        bool jpegBeforeGif = false;
+        int looks = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            ++looks;
+            if (!QFile::exists(gifWork()) && !QDir(testHome()).entryList({stem + ".jpg*"}).isEmpty())
+                jpegBeforeGif = true;
+        });
+        watch.start(5);
+        open(w, file);
+        watch.stop();
+        QVERIFY(looks > 0);                               // the window painted on while it encoded
+        QVERIFY(!jpegBeforeGif);
+        QVERIFY(QFile::exists(gifWork()) && QFile::exists(jpegWork()));
+        QCOMPARE(m_s.messages->calls.size(), 0);
+    }
+
     // A picture taller or wider than a JPEG can be: the box names that limit, the GIF side works.
     void jpegSideLimit_data()
     {
