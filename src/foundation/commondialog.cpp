@@ -159,6 +159,7 @@ bool CommonFileDialog::applyTypedPattern()
     if (auto* model = findChild<QFileSystemModel*>())
         model->setNameFilters(patterns);
     edit->setText(name);
+    edit->selectAll();                   // the name typed next replaces the pattern
     // Rows that the typed folder selected on the way would be taken instead of the next name.
     for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
         if (view->selectionModel() && (view->objectName() == QLatin1String("listView")
