@@ -446,10 +446,10 @@ void frmImageProc::lblFile_Change()
     m_loadFailed = false;
     const QString text = lblFile->text();
     if (!text.startsWith(QLatin1Char('/')) && !m_resolving) {
-        // A path without its folder is taken as relative to the project's folder, once.
-        QString reference = text;
+        // A path without its folder is taken as relative to the project's folder, once, by the
+        // rule that places a project's pictures.
         const QString project = hooks().projectPath ? hooks().projectPath() : QString();
-        const QString resolved = ResolveRelativePath(project, reference);
+        const QString resolved = AnchorRelativePath(QFileInfo(project).absolutePath(), text);
         m_resolving = true;
         setFileLabel(resolved);
         m_resolving = false;
