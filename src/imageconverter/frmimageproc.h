@@ -143,6 +143,14 @@ private:
     bool swatchJoinsSeeThrough() const;
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
+    // The steps of LoadProcImage after the picture is decoded (handle) and the tags are set, by
+    // the kind of the picture.
+    void loadGifPicture(const QString& picture, int handle);
+    void loadJpegPicture(int handle);
+    void loadOtherPicture(int handle);
+    // After a GIF working file was written (picture: its picture as written, taken over) the GIF
+    // view shows it; a file that could not be written is reported.
+    void showGifWritten(bool written, QImage& picture);
     // Decodes path into the hidden probe view; 0 when it cannot be read.
     int decodePicture(const QString& path);
     void placeFollower(ImageView* follower, double left, double top);
