@@ -9,6 +9,10 @@
 //
 // The GIF view shows the GIF that Save &Gif writes: the GIF working file's picture, with the
 // swatch's colour see-through too while "Make Transparent" is ticked.
+//
+// frmimageproc.cpp holds the window, Open, the scroll lock and Close; frmimageproc_load.cpp the
+// load and the quality handling; frmimageproc_transparency.cpp the "Transparent GIF" frame;
+// frmimageproc_save.cpp the two save buttons.
 #include "foundation/commondialog.h"
 #include "foundation/imageview.h"
 #include "mainwindow/imagecontrol.h"

@@ -15,13 +15,12 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QThread>
 
-// Open, the load and the quality handling: the picture decoded, the working files written and
-// the views and information labels showing them.
+// The load and the quality handling: the picture decoded, the working files written and the
+// views and information labels showing them.
 
 namespace {
 
@@ -34,84 +33,9 @@ int colourValue(const QByteArray& rgb)
     return quint8(rgb[0]) | (quint8(rgb[1]) << 8) | (quint8(rgb[2]) << 16);
 }
 
-// Why a picture cannot be opened: its header tells when it is larger than the program opens;
-// otherwise it could not be decoded.
-QString unreadablePictureText(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": there is no such file.");
-    PictureFileInfo info;
-    if (ReadPictureFileInfo(path, &info) && qint64(info.width) * info.height > MaxPicturePixels) {
-        QLocale c = QLocale::c();
-        c.setNumberOptions({});                  // with thousands separators: 67,108,864
-        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": it is ")
-               + QString::number(info.width) + QStringLiteral(" x ") + QString::number(info.height)
-               + QStringLiteral(" pixels (") + c.toString(qint64(info.width) * info.height)
-               + QStringLiteral(" pixels), more than the 64 million pixels (")
-               + c.toString(MaxPicturePixels) + QStringLiteral(") Kinetra opens.");
-    }
-    return QStringLiteral("Kinetra cannot read the picture ") + path
-           + QStringLiteral(". It may be damaged or of a kind Kinetra does not know.");
-}
-
-QString defaultFolder()
-{
-    if (hooks().defaultFolder)
-        return hooks().defaultFolder();
-    const frmMain* main = gMainForm();
-    return main && !main->txtOptions.isEmpty() && main->txtOptions[0] ? main->txtOptions[0]->text() : QString();
-}
-
 } // namespace
 
-// ---- Open -------------------------------------------------------------------------------------
-
-void frmImageProc::cmdOpenimg_Click()
-{
-    cmdlgPic.DialogTitle = kProduct + QStringLiteral(" - Open Picture ");
-    cmdlgPic.Filter = QStringLiteral(
-        "BMP (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|JIF (*.jif)|*.jif|PNG (*.png)|*.png|"
-        "PCX (*.pcx)|*.pcx|TIF (*.tif)|*.tif|LZW (*.lzw)|*.lzw|WMF (*.wmf)|*.wmf|All Files (*.*)|*.*");
-    cmdlgPic.InitDir = defaultFolder();
-    cmdlgPic.FilterIndex = 0;
-    cmdlgPic.Flags = 34820;
-    const QString before = cmdlgPic.FileName;
-    m_writeReported = false;
-    m_jpegLimitReported = false;
-    m_inOpen = true;
-    const auto openEnds = qScopeGuard([this] { m_inOpen = false; });
-    // A cancel keeps the name chosen before, which is then opened again.
-    cmdlgPic.ShowOpen();
-    const QString path = cmdlgPic.FileName;
-
-    // A picture that cannot be read changes nothing.
-    SetBusyCursor();
-    ++m_busy;
-    const int handle = decodePicture(path);
-    --m_busy;
-    SetNormalCursor();
-    if (!handle) {
-        cmdlgPic.FileName = before;
-        if (!path.isEmpty())
-            ShowError(unreadablePictureText(path));
-        return;
-    }
-    ledOpen->setShownBitmap(handle);
-    m_probe->setShownBitmap(0);
-    m_openedPath = path;
-
-    // A new path loads; its JPEG at 100% follows in step 5 below, after the GIF: made side by
-    // side, the two encoders' copies of a large picture would stand in memory together.
-    m_opening = true;
-    setFileLabel(path);
-    m_opening = false;
-
-    if (ledOpen->ReadFileInfo(fraInfoTag(2))) {
-        lblBitsPerPixel[2]->setText(QStringLiteral("Bits Per Pixel :") + NumberText(ledOpen->FileBitsPerPixel()));
-        lbldisksize[2]->setText(QStringLiteral("Bytes :") + NumberText(ledOpen->FileSizeBytes()));
-    }
-    rbJpeg_Click(0);
-}
+// ---- The load ------------------------------------------------------------------------------
 
 void frmImageProc::setFileLabel(const QString& text)
 {
