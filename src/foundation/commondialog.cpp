@@ -1,8 +1,14 @@
 #include "commondialog.h"
 #include "services.h"
 
+#include <QAbstractItemView>
 #include <QColor>
+#include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 bool CommonDialog::setAction(int action)
 {
@@ -117,4 +123,54 @@ bool IsWildcardName(const QString& path, int flags)
 {
     const QString name = QFileInfo(path).fileName();
     return (flags & 256) && (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')));
+}
+
+void CommonFileDialog::accept()
+{
+    if (acceptMode() == AcceptSave && applyTypedPattern())
+        return;
+    QFileDialog::accept();
+}
+
+bool CommonFileDialog::applyTypedPattern()
+{
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return false;
+    const QString typed = edit->text().trimmed();
+    const qsizetype slash = typed.lastIndexOf(QLatin1Char('/'));
+    const QString name = typed.mid(slash + 1);
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        return false;
+    if (slash >= 0) {
+        const QString folderText = slash == 0 ? QStringLiteral("/") : typed.left(slash);
+        const QString folder = QDir(directory().absolutePath()).absoluteFilePath(folderText);
+        if (!QFileInfo(folder).isDir()) {
+            // The name stays for the user to correct.
+            MsgBox(QStringLiteral("%1\nPath does not exist.\nCheck the path and try again.").arg(folder),
+                   Mb::OkOnly + Mb::Exclamation, windowTitle());
+            return true;
+        }
+        setDirectory(QDir::cleanPath(folder));
+    }
+    QStringList patterns;
+    for (const QString& part : name.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
+        patterns << part;
+    if (auto* model = findChild<QFileSystemModel*>())
+        model->setNameFilters(patterns);
+    edit->setText(name);
+    edit->selectAll();                   // the name typed next replaces the pattern
+    // Rows that the typed folder selected on the way would be taken instead of the next name.
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
+        if (view->selectionModel() && (view->objectName() == QLatin1String("listView")
+                                       || view->objectName() == QLatin1String("treeView")))
+            view->selectionModel()->clearSelection();
+    // The completions offered for the folder part are of no use now; the list of the new folder
+    // may still be coming in, which would bring them up again.
+    if (QCompleter* completer = edit->completer()) {
+        completer->setCompletionPrefix(name);
+        if (QAbstractItemView* popup = completer->popup())
+            popup->hide();
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 //
 // A cancel is reported in one form everywhere: the showing call returns false and leaves every
 // property as it was. CancelError is kept as a property (callers set it) and changes nothing.
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -59,3 +60,17 @@ QString ApplyDefaultExt(const QString& path, const QString& defaultExt, bool sav
 // True for a file name with "*" or "?" when the flags have the no-validation bit (256): the dialog
 // returns such a name as typed, for the caller to expand.
 bool IsWildcardName(const QString& path, int flags = 256);
+
+// The file dialog the program shows. In a save dialog a name with "*" or "?" is a pattern, as the
+// user types it to see only some files: the list then shows the files it matches (several patterns
+// separated by ";" or blanks; a folder before it goes there first) and the dialog stays open. Such
+// a name is never returned, so no file is ever written under it.
+class CommonFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override;
+
+private:
+    // True when the typed name was a pattern and has been applied to the list.
+    bool applyTypedPattern();
+};

@@ -208,6 +208,13 @@ QString ResolveRelativePath(const QString& page, QString& reference)
     return result;
 }
 
+QString AnchorRelativePath(const QString& folder, const QString& path)
+{
+    if (IsBlankText(path) || path.startsWith(kSlash))
+        return path;
+    return JoinPath(folder, path);
+}
+
 QString ListMatchingFiles(QString& pattern, QStringList& list)
 {
     const qsizetype nul = pattern.indexOf(QChar(0));

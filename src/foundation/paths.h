@@ -15,6 +15,10 @@ bool PathExists(const QString& name);
 // Both are compared as written (clean and absolute, a final "/" on the folder allowed).
 bool IsWithinFolder(const QString& path, const QString& folder);
 QString ResolveRelativePath(const QString& page, QString& reference);
+// A picture named by a relative path lies in folder: the path is made to start there. A blank or
+// absolute path stays as it is. The path is not cleaned ("." and ".." are left to the system), so
+// it names the same file the system would open from folder.
+QString AnchorRelativePath(const QString& folder, const QString& path);
 
 // Addresses, written and read the way a browser reads them, so that a reference leads to exactly
 // the file it was written for in a page of any encoding.

@@ -205,7 +205,7 @@ public:
     FileDialogAnswer showFile(const FileDialogRequest& r) override
     {
         const NormalPointerWhileWaiting waiting;
-        QFileDialog dlg(QApplication::activeWindow(), r.title, r.initDir);
+        CommonFileDialog dlg(QApplication::activeWindow(), r.title, r.initDir);
         dlg.setObjectName(QStringLiteral("commonFileDialog"));
         dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         // Qt's dialog takes any name; the checks of the flags run below, once the default extension

@@ -3,12 +3,16 @@
 // quality, each with its bits per pixel and its size on disk; gives the GIF a transparent colour,
 // saves either result under a name of the user's and offers it as a new frame.
 //
-// The window keeps two working files in the program folder, "kxtmppic" with the process number and
-// ".gif" or ".jpg" (so that two processes sharing the folder never write each other's), rewritten
-// at every open and every quality change, deleted by its Close button and when the program ends.
+// The window keeps two working files in the program folder, named for this process alone
+// (workingfiles.h), rewritten at every open and every quality change, deleted by its Close button
+// and when the program ends.
 //
 // The GIF view shows the GIF that Save &Gif writes: the GIF working file's picture, with the
 // swatch's colour see-through too while "Make Transparent" is ticked.
+//
+// frmimageproc.cpp holds the window, Open, the scroll lock and Close; frmimageproc_load.cpp the
+// load and the quality handling; frmimageproc_transparency.cpp the "Transparent GIF" frame;
+// frmimageproc_save.cpp the two save buttons.
 #include "foundation/commondialog.h"
 #include "foundation/imageview.h"
 #include "mainwindow/imagecontrol.h"
@@ -143,13 +147,14 @@ private:
     bool swatchJoinsSeeThrough() const;
     // Runs a worker thread to its end while the window keeps painting; user input waits.
     void waitForWorker(QThread* worker);
-    // Open encodes the picture's JPEG at the first option's quality ahead, while the load makes the
-    // GIF; the quality handling that follows takes that file when it asks for the same.
-    void startJpegAhead(int handle, int factor);
-    // True when the file made ahead is now the JPEG working file.
-    bool takeJpegAhead(int handle, int factor, const QString& jpegFile);
-    // Ends the work ahead and removes its file.
-    void dropJpegAhead();
+    // The steps of LoadProcImage after the picture is decoded (handle) and the tags are set, by
+    // the kind of the picture.
+    void loadGifPicture(const QString& picture, int handle);
+    void loadJpegPicture(int handle);
+    void loadOtherPicture(int handle);
+    // After a GIF working file was written (picture: its picture as written, taken over) the GIF
+    // view shows it; a file that could not be written is reported.
+    void showGifWritten(bool written, QImage& picture);
     // Decodes path into the hidden probe view; 0 when it cannot be read.
     int decodePicture(const QString& path);
     void placeFollower(ImageView* follower, double left, double top);
@@ -158,12 +163,6 @@ private:
     CommonDialog& saveDialog();
 
     ImageView* m_probe;                     // hidden: decodes a picture before any view shows it
-    ImageView* m_encoder;                   // hidden: the picture the JPEG made ahead is encoded from
-    QThread* m_aheadWorker = nullptr;
-    int m_aheadHandle = 0;
-    int m_aheadFactor = 0;
-    QString m_aheadFile;
-    bool m_aheadOk = false;
     QButtonGroup* m_qualityGroup;
     QString m_btnCloseTag;
     QString m_openedPath;                   // the file whose picture ledOpen shows
@@ -171,6 +170,8 @@ private:
     bool m_swatchFromPicture = false;       // the last load took the swatch from the picture's own
     QString m_writeError;                   // why the last working file could not be written
     bool m_writeReported = false;
+    bool m_jpegTooLarge = false;            // the last save was a JPEG larger than the format allows
+    bool m_jpegLimitReported = false;
     bool m_inOpen = false;
     int m_busy = 0;
     bool m_resolving = false;

@@ -50,10 +50,7 @@ void setListIndex(QComboBox* list, qint16 index)
 void anchorPicturePaths(ProjectDocument& doc, const QString& projectPath)
 {
     const QString folder = QFileInfo(projectPath).absolutePath();
-    auto anchor = [&folder](QString& picture) {
-        if (!IsBlankText(picture) && !picture.startsWith(QLatin1Char('/')))
-            picture = JoinPath(folder, picture);
-    };
+    auto anchor = [&folder](QString& picture) { picture = AnchorRelativePath(folder, picture); };
     for (FrameInfo& frame : doc.Frames)
         anchor(frame.ImageFile);
     if (doc.BgImage)

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <QUrl>
 
@@ -361,6 +362,73 @@ private slots:
             QCOMPARE(s.messages->calls.size(), 1);
             QVERIFY(s.messages->calls[0].text.contains("File not found"));
         }
+    }
+
+    // A name with "*" or "?" typed into a save dialog filters the list and leaves the dialog open;
+    // only the plain name typed after it is taken.
+    void realSaveDialogTakesPatternsAsFilters_data()
+    {
+        QTest::addColumn<QStringList>("typed");    // each confirmed with Enter
+        QTest::addColumn<QString>("folder");       // where the list then is, under the test folder
+        QTest::addColumn<QStringList>("listed");   // the files it then lists
+        QTest::newRow("project pattern") << QStringList{"*.zel"} << "" << QStringList{"a.zel"};
+        QTest::newRow("pattern with a dot, other type") << QStringList{"*.gif"} << "" << QStringList{"b.gif"};
+        QTest::newRow("one-letter pattern") << QStringList{"?.zel"} << "" << QStringList{"a.zel"};
+        QTest::newRow("folder, then pattern") << QStringList{"sub", "*.gif"} << "/sub" << QStringList{"c.gif"};
+        QTest::newRow("pattern in a sub-folder") << QStringList{"sub/*.gif"} << "/sub" << QStringList{"c.gif"};
+        QTest::newRow("two patterns") << QStringList{"*.zel;*.gif"} << "" << QStringList{"a.zel", "b.gif"};
+    }
+    void realSaveDialogTakesPatternsAsFilters()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, listed);
+        services().dialogs = createRealDialogService();
+        const QString dir = testHome() + "/patterns";
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir + "/sub");
+        touch(dir + "/a.zel");
+        touch(dir + "/b.gif");
+        touch(dir + "/readme.txt");
+        touch(dir + "/sub/c.gif");
+        touch(dir + "/sub/d.zel");
+
+        CommonDialog dlg;
+        dlg.DialogTitle = "Kinetra - Save File";
+        dlg.Filter = "ZEL Files (*.zel)|*.zel|All Files (*.*)|*.*";
+        dlg.FilterIndex = 2;
+        dlg.DefaultExt = "zel";
+        dlg.InitDir = dir;
+        dlg.Flags = 2 + 4 + 2048;
+        QStringList shown;
+        QString shownFolder;
+        bool stillOpen = false;
+        QList<FileDialogDriver::Step> steps;
+        for (const QString& text : typed)
+            steps << FileDialogDriver::type(text);
+        steps << [&](QFileDialog* d) {
+            // The list follows the pattern; the dialog is the same one, still up.
+            stillOpen = d->isVisible();
+            auto* list = d->findChild<QListView*>("listView");
+            QVERIFY(list);
+            QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), listed.size() + (folder.isEmpty() ? 1 : 0));
+            for (int i = 0; i < list->model()->rowCount(list->rootIndex()); ++i)
+                shown << list->model()->index(i, 0, list->rootIndex()).data().toString();
+            shownFolder = d->directory().absolutePath();
+            FileDialogDriver::type("kept")(d);
+        };
+        FileDialogDriver driver(steps);
+        QVERIFY(dlg.ShowSave());
+        QVERIFY(stillOpen);
+        QCOMPARE(driver.extraShows, 0);
+        QCOMPARE(shownFolder, dir + folder);
+        shown.removeAll("sub");
+        shown.sort();
+        QCOMPARE(shown, listed);
+        QCOMPARE(dlg.FileName, dir + folder + "/kept.zel");
+        // Nothing named after the pattern was chosen or asked about.
+        QCOMPARE(s.messages->calls.size(), 0);
+        QCOMPARE(driver.qtBoxes, QStringList());
     }
 
     void helpFileIsFoundWithoutRegardToCase()

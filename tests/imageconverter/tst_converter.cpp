@@ -28,6 +28,13 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -337,7 +344,7 @@ private slots:
         hooks() = Hooks();
         installImageConverter();
         m_main = new QWidget;
-        m_main->setGeometry(100, 100, 900, 700);
+        m_main->setGeometry(10, 10, 780, 560);   // inside the 800 x 600 offscreen screen
         hooks().mainWindow = [this] { return m_main; };
         hooks().defaultFolder = [this] { return m_dir.path(); };
         m_project.clear();
@@ -959,6 +966,101 @@ private slots:
         QCOMPARE(decoded(target), decoded(pic("big.gif")));
     }
 
+    // Run as another instance by the tests below: opens a picture in the shared program folder,
+    // says which working files it wrote, then dies at once ("dies") or runs until a signal ends
+    // it ("waits").
+    void otherInstance()
+    {
+        const QString mode = qEnvironmentVariable("KINETRA_INSTANCE_MODE");
+        if (mode.isEmpty())
+            QSKIP("run by the tests of other instances");
+        qputenv("KINETRA_HOME", qgetenv("KINETRA_INSTANCE_HOME"));
+        frmImageProc* w = edit();
+        open(w, qEnvironmentVariable("KINETRA_INSTANCE_PICTURE", pic("logo.png")));
+        QVERIFY(QFile::exists(w->fraInfoTag(0)) && QFile::exists(w->fraInfoTag(1)));
+        std::printf("WORKING %s\nWORKING %s\n", qPrintable(w->fraInfoTag(0)), qPrintable(w->fraInfoTag(1)));
+        std::fflush(stdout);
+        if (mode == "dies")
+            ::kill(::getpid(), SIGKILL);
+        const int status = QCoreApplication::exec();
+        std::printf("STATUS %d\n", status);
+        std::fflush(stdout);
+    }
+
+    // Another instance sharing the program folder; its working files once it has written them.
+    QStringList startInstance(QProcess& process, const char* mode)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KINETRA_INSTANCE_MODE"), QString::fromLatin1(mode));
+        env.insert(QStringLiteral("KINETRA_INSTANCE_HOME"), testHome());
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("otherInstance")});
+        QStringList files;
+        QByteArray out;
+        while (files.size() < 2 && process.state() != QProcess::NotRunning && process.waitForReadyRead(120000)) {
+            out += process.readAllStandardOutput();
+            files.clear();
+            for (const QRegularExpressionMatch& m :
+                 QRegularExpression(QStringLiteral("WORKING (\\S+)\n")).globalMatch(QString::fromLocal8Bit(out)))
+                files << m.captured(1);
+        }
+        return files;
+    }
+
+    // The files of an instance that died are removed at the next start; those of a living
+    // instance, and this one's, stay.
+    void leftoversOfGoneInstances()
+    {
+        frmImageProc* w = edit();
+        open(w, pic("two.gif"));
+        QProcess living;
+        const QStringList livingFiles = startInstance(living, "waits");
+        QCOMPARE(livingFiles.size(), 2);
+        QProcess dead;
+        const QStringList deadFiles = startInstance(dead, "dies");
+        QCOMPARE(deadFiles.size(), 2);
+        QVERIFY(dead.waitForFinished(120000));
+        QCOMPARE(dead.exitStatus(), QProcess::CrashExit);
+        for (const QString& file : deadFiles)
+            QVERIFY(QFile::exists(file));
+        const QStringList mine{gifWork(), jpegWork()};
+        QCOMPARE(QSet<QString>(mine.begin(), mine.end()).intersect(QSet<QString>(deadFiles.begin(), deadFiles.end())).size(), 0);
+
+        installImageConverter();                     // as at the next start
+        for (const QString& file : deadFiles)
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+        const QString deadStem = QFileInfo(deadFiles[0]).completeBaseName();
+        QCOMPARE(QDir(testHome()).entryList({deadStem + "*"}), QStringList());
+        for (const QString& file : livingFiles + mine)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+        living.kill();
+        QVERIFY(living.waitForFinished(120000));
+    }
+
+    // A termination signal ends an instance as Quit does: its working files go with it.
+    void ownFilesGoOnSignals_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void ownFilesGoOnSignals()
+    {
+        QFETCH(int, signalNumber);
+        QProcess other;
+        const QStringList files = startInstance(other, "waits");
+        QCOMPARE(files.size(), 2);
+        const QString lock = JoinPath(testHome(), QFileInfo(files[0]).completeBaseName() + ".lock");
+        QVERIFY(QFile::exists(lock));
+        QCOMPARE(::kill(pid_t(other.processId()), signalNumber), 0);
+        QVERIFY(other.waitForFinished(120000));
+        QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+        QVERIFY(other.readAllStandardOutput().contains("STATUS " + QByteArray::number(128 + signalNumber)));
+        for (const QString& file : files + QStringList{lock})
+            QVERIFY2(!QFile::exists(file), qPrintable(file));
+    }
+
     // Pictures as a browser or a phone shows them: a GIF as large as its screen, its first image
     // where the file places it; a photo turned the way its EXIF orientation says. The views, the
     // sizes and both saved files agree.
@@ -1047,6 +1149,98 @@ private slots:
         QCOMPARE(m_s.messages->calls[0].text,
                  QStringLiteral("The picture could not be saved as ") + target + QStringLiteral(": ") + reason + '.');
         QVERIFY(!QFile::exists(target));
+    }
+
+    // The JPEG at 100% is made once the GIF is written, never beside it: the two encoders' copies
+    // of a large picture would stand in memory together.
+    void jpegFollowsTheGif()
+    {
+        QImage picture = logo(2000, 1500).convertToFormat(QImage::Format_ARGB32);
+        picture.setPixel(0, 0, qRgba(0, 0, 0, 200));      // a PNG with an alpha channel
+        const QString file = pic("wide.png");
+        QVERIFY(picture.save(file, "PNG"));
+        frmImageProc* w = edit();
+        const QString stem = QFileInfo(gifWork()).completeBaseName();
+        bool jpegBeforeGif = false;
+        int looks = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            ++looks;
+            if (!QFile::exists(gifWork()) && !QDir(testHome()).entryList({stem + ".jpg*"}).isEmpty())
+                jpegBeforeGif = true;
+        });
+        watch.start(5);
+        open(w, file);
+        watch.stop();
+        QVERIFY(looks > 0);                               // the window painted on while it encoded
+        QVERIFY(!jpegBeforeGif);
+        QVERIFY(QFile::exists(gifWork()) && QFile::exists(jpegWork()));
+        QCOMPARE(m_s.messages->calls.size(), 0);
+    }
+
+    // A picture taller or wider than a JPEG can be: the box names that limit, the GIF side works.
+    void jpegSideLimit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1 x 65535") << QSize(1, 65535);
+        QTest::newRow("65501 x 2") << QSize(65501, 2);
+    }
+    void jpegSideLimit()
+    {
+        QFETCH(QSize, size);
+        QImage tall(size, QImage::Format_RGB32);
+        tall.fill(qRgb(255, 0, 0));
+        const QString file = pic(QStringLiteral("side%1x%2.png").arg(size.width()).arg(size.height()));
+        QVERIFY(tall.save(file, "PNG"));
+        frmImageProc* w = edit();
+        open(w, file);
+        const QString box = QStringLiteral("Kinetra cannot make the JPEG of this picture: a JPEG cannot be more than "
+                                           "65,500 pixels high or wide, and this picture is %1 x %2 pixels.")
+                                .arg(size.width())
+                                .arg(size.height());
+        QCOMPARE(m_s.messages->calls.size(), 1);
+        QCOMPARE(m_s.messages->calls[0].text, box);
+        QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
+        QCOMPARE(magickDecoded(gifWork()).convertToFormat(QImage::Format_RGB32), tall);
+        QCOMPARE(w->lbldisksize[0]->text(), bytesText(gifWork()));
+        QVERIFY(!QFile::exists(jpegWork()));
+        // Another quality says it again; the GIF can still be saved.
+        w->rbJpeg[2]->click();
+        QCOMPARE(m_s.messages->calls.size(), 2);
+        QCOMPARE(m_s.messages->calls[1].text, box);
+        const QString target = pic("saved/side.gif");
+        QVERIFY(QDir(m_dir.path()).mkpath("saved"));
+        m_s.dialogs->choose(target);
+        m_s.messages->answers.enqueue(Mb::No);
+        w->btnsave[1]->click();
+        QCOMPARE(bytesOf(target), bytesOf(gifWork()));
+    }
+
+    // Centred on the main window, but inside the screen's available area.
+    void placedInsideTheScreen_data()
+    {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QPoint>("expected");   // relative to the available area; (-1, -1): centred
+        QTest::newRow("fits") << QRect(0, 0, 780, 560) << QPoint(-1, -1);
+        QTest::newRow("off the right and bottom") << QRect(400, 300, 900, 700) << QPoint(1, 1);
+        QTest::newRow("off the left and top") << QRect(-500, -400, 900, 700) << QPoint(0, 0);
+    }
+    void placedInsideTheScreen()
+    {
+        QFETCH(QRect, main);
+        QFETCH(QPoint, expected);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        m_main->setGeometry(main.translated(area.topLeft()));
+        m_main->show();
+        frmImageProc* w = edit();
+        const QRect g = w->frameGeometry();
+        if (expected.x() < 0) {
+            QVERIFY((g.center() - m_main->frameGeometry().center()).manhattanLength() <= 4);
+        } else {
+            QCOMPARE(g.left(), expected.x() ? area.right() + 1 - g.width() : area.left());
+            QCOMPARE(g.top(), expected.y() ? area.bottom() + 1 - g.height() : area.top());
+        }
+        QVERIFY(area.contains(g));
     }
 
     void saves_data()
