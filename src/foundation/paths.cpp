@@ -185,29 +185,6 @@ bool IsWithinFolder(const QString& path, const QString& folder)
     return path == folder || path + u'/' == base || path.startsWith(base);
 }
 
-QString ResolveRelativePath(const QString& page, QString& reference)
-{
-    if (reference.startsWith(QLatin1Char('"')))
-        reference.remove(0, 1);
-    if (reference.endsWith(QLatin1Char('"')))
-        reference.chop(1);
-    if (reference.startsWith(kSlash))
-        return reference;
-
-    QString base = GetDirectory(page);
-    QString folder = GetDirectory(reference);
-    const QString name = GetFileName(reference);
-    while (folder.startsWith(QLatin1String(".."))) {
-        folder = folder.mid(3);
-        const int b = FindLast(0, base, QString(kSlash));
-        if (b > 0)
-            base = base.left(b - 1);
-    }
-    QString result = base + kSlash + JoinPath(folder, name);
-    ReplaceInPlace(result, QStringLiteral("//"), QString(kSlash), 0);
-    return result;
-}
-
 QString AnchorRelativePath(const QString& folder, const QString& path)
 {
     if (IsBlankText(path) || path.startsWith(kSlash))

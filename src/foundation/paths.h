@@ -14,7 +14,6 @@ bool PathExists(const QString& name);
 // True when path is folder itself or lies below it, step by step: "/a/bc" is not below "/a/b".
 // Both are compared as written (clean and absolute, a final "/" on the folder allowed).
 bool IsWithinFolder(const QString& path, const QString& folder);
-QString ResolveRelativePath(const QString& page, QString& reference);
 // A picture named by a relative path lies in folder: the path is made to start there. A blank or
 // absolute path stays as it is. The path is not cleaned ("." and ".." are left to the system), so
 // it names the same file the system would open from folder.

@@ -154,31 +154,6 @@ private slots:
         QCOMPARE(PathExists(name), path);
     }
 
-    void resolveRelativePath_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("reference");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("afterwards");
-        const QString page = "/site/index.htm";
-        QTest::newRow("below") << page << "images/a.gif" << "/site/images/a.gif" << "images/a.gif";
-        QTest::newRow("one up") << page << "../pics/a.gif" << "/pics/a.gif" << "../pics/a.gif";
-        QTest::newRow("beside") << page << "a.gif" << "/site/a.gif" << "a.gif";
-        QTest::newRow("quoted") << page << "\"images/a.gif\"" << "/site/images/a.gif" << "images/a.gif";
-        QTest::newRow("absolute stays") << page << "/other/a.gif" << "/other/a.gif" << "/other/a.gif";
-        QTest::newRow("up from the root stays at the root") << "/index.htm" << "../a.gif" << "/a.gif" << "../a.gif";
-        QTest::newRow("two up") << "/a/b/index.htm" << "../../x/a.gif" << "/x/a.gif" << "../../x/a.gif";
-    }
-    void resolveRelativePath()
-    {
-        QFETCH(QString, page);
-        QFETCH(QString, reference);
-        QFETCH(QString, expected);
-        QFETCH(QString, afterwards);
-        QCOMPARE(ResolveRelativePath(page, reference), expected);
-        QCOMPARE(reference, afterwards);
-    }
-
     // The local file an address of a page leads to, as a browser resolves it against the page's
     // own address; empty for an address that names no file on this machine.
     void addressToPath_data()
