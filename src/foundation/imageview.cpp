@@ -5,24 +5,30 @@
 #include <tiffio.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QThread>
 #include <QTransform>
 #include <QWheelEvent>
 
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <thread>
 #include <limits>
 #include <mutex>
@@ -217,16 +223,6 @@ bool walkGif(QIODevice& d, int* bitsPerPixel, bool wholeFirstImage, QRect* place
     }
 }
 
-// A JPEG is complete when an end-of-image marker follows its last start-of-scan marker
-// (inside the compressed data 0xFF is always followed by 0x00 or a restart marker).
-bool jpegComplete(const QByteArray& data)
-{
-    const qsizetype sos = data.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
-    if (sos < 0)
-        return false;
-    return data.indexOf(QByteArrayView("\xFF\xD9", 2), sos + 2) >= 0;
-}
-
 // An uncompressed BMP is complete when its pixel rows fit in the file of fileSize bytes.
 bool bmpComplete(const QByteArray& data, qint64 fileSize)
 {
@@ -401,14 +397,80 @@ QImage oriented(QImage picture, QImageIOHandler::Transformations orientation)
     return picture;
 }
 
-// Header reading on an open device positioned anywhere; the whole file is in `all` when the
-// caller has it (otherwise it is read only for the GraphicsMagick formats). The size is that of
-// the picture turned the way up its file says; the turn goes to orientation when given.
-bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, PictureFileInfo* info,
-                QImageIOHandler::Transformations* orientation = nullptr)
+// The orientation a PNG's eXIf chunk gives (tag 274 of its first image directory), found among
+// the chunks before the picture data. Qt's PNG reader does not look at it.
+QImageIOHandler::Transformations pngOrientation(QIODevice& d)
 {
-    if (orientation)
-        *orientation = QImageIOHandler::TransformationNone;
+    constexpr qint64 kMaxExifBytes = 64 * 1024;     // the tag lies near the start of the chunk
+    qint64 pos = 8;
+    for (int chunks = 0; chunks < 4096; ++chunks) {
+        if (!d.seek(pos))
+            return QImageIOHandler::TransformationNone;
+        const QByteArray head = d.read(8);
+        if (head.size() < 8)
+            return QImageIOHandler::TransformationNone;
+        const quint32 length = (quint32(quint8(head[0])) << 24) | (quint32(quint8(head[1])) << 16)
+                               | (quint32(quint8(head[2])) << 8) | quint32(quint8(head[3]));
+        const QByteArray type = head.mid(4, 4);
+        if (type == "IDAT" || type == "IEND" || length > 0x7FFFFFFFu)
+            return QImageIOHandler::TransformationNone;
+        if (type == "eXIf") {
+            const QByteArray exif = d.read(std::min<qint64>(length, kMaxExifBytes));
+            const bool big = exif.startsWith("MM\0*");
+            if (!big && !exif.startsWith(QByteArrayView("II*\0", 4)))
+                return QImageIOHandler::TransformationNone;
+            const auto u16 = [&](qint64 at) -> quint32 {
+                if (at < 0 || at + 2 > exif.size())
+                    return 0;
+                const quint32 a = quint8(exif[at]), b = quint8(exif[at + 1]);
+                return big ? (a << 8) | b : (b << 8) | a;
+            };
+            const auto u32 = [&](qint64 at) -> quint32 {
+                return big ? (u16(at) << 16) | u16(at + 2) : u16(at) | (u16(at + 2) << 16);
+            };
+            const qint64 ifd = u32(4);
+            const quint32 entries = u16(ifd);
+            for (quint32 i = 0; i < entries && ifd + 2 + 12 * qint64(i + 1) <= exif.size(); ++i) {
+                const qint64 at = ifd + 2 + 12 * qint64(i);
+                if (u16(at) != 0x0112)
+                    continue;
+                if (u16(at + 2) != 3 || u32(at + 4) != 1)            // one SHORT
+                    return QImageIOHandler::TransformationNone;
+                switch (u16(at + 8)) {
+                case 2: return QImageIOHandler::TransformationMirror;
+                case 3: return QImageIOHandler::TransformationRotate180;
+                case 4: return QImageIOHandler::TransformationFlip;
+                case 5: return QImageIOHandler::TransformationFlipAndRotate90;
+                case 6: return QImageIOHandler::TransformationRotate90;
+                case 7: return QImageIOHandler::TransformationMirrorAndRotate90;
+                case 8: return QImageIOHandler::TransformationRotate270;
+                default: return QImageIOHandler::TransformationNone;
+                }
+            }
+            return QImageIOHandler::TransformationNone;
+        }
+        pos += 12 + qint64(length);
+    }
+    return QImageIOHandler::TransformationNone;
+}
+
+// What a header read tells beyond the file values: how the picture is turned, and how it will be
+// decoded (for the memory its decode takes).
+struct HeaderDetail {
+    QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
+    bool qtReads = false;                          // Qt's readers decode it
+    QImage::Format decodedFormat = QImage::Format_Invalid;
+    bool scalesWhileReading = false;               // its reader decodes straight at a smaller size
+};
+
+// Header reading on an open device positioned anywhere (the file itself: only the formats
+// GraphicsMagick reads are taken into memory, up to MaxPictureFileBytes). The size is that of the
+// picture turned the way up its file says.
+bool readHeader(QIODevice& d, const QString& path, PictureFileInfo* info, HeaderDetail* detail = nullptr)
+{
+    HeaderDetail unused;
+    HeaderDetail& out = detail ? *detail : unused;
+    out = HeaderDetail();
     InitializeImaging();
     restoreTiffHandlers();
     if (!d.seek(0))
@@ -423,6 +485,10 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
             QSize size = reader.size();
             const QByteArray format = reader.format();
             const QImage::Format decoded = reader.imageFormat();
+            out.qtReads = true;
+            out.decodedFormat = decoded;
+            out.scalesWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
+            QImageIOHandler::Transformations turn = reader.transformation();
             // A GIF's size is its logical screen's, on which its first image is placed; one
             // without width or height has none.
             int gifBits = 0;
@@ -431,13 +497,13 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
                     return false;                // no image in it
                 size = QSize(int(le16(head, 6)), int(le16(head, 8)));
             }
+            if (format == "png" && turn == QImageIOHandler::TransformationNone)
+                turn = pngOrientation(d);
             if (!size.isValid() || size.isEmpty())
                 return false;
-            const QImageIOHandler::Transformations turn = reader.transformation();
             if (turnsQuarter(turn))
                 size.transpose();
-            if (orientation)
-                *orientation = turn;
+            out.orientation = turn;
             info->width = size.width();
             info->height = size.height();
             info->bitsPerPixel = format == "gif" ? gifBits : qtStoredDepth(format, head, d, decoded);
@@ -447,16 +513,9 @@ bool readHeader(QIODevice& d, const QString& path, const QByteArray* all, Pictur
     if (pcxHeader(head, info))
         return true;
     const std::string coder = magickCoder(head, path);
-    if (coder.empty())
+    if (coder.empty() || d.size() > MaxPictureFileBytes || !d.seek(0))
         return false;
-    QByteArray bytes;
-    if (all) {
-        bytes = *all;
-    } else {
-        if (d.size() > MaxPictureFileBytes || !d.seek(0))
-            return false;
-        bytes = d.readAll();
-    }
+    const QByteArray bytes = d.readAll();
     Magick::Image image;
     if (!magickRead(image, bytes, coder, true))
         return false;
@@ -678,128 +737,312 @@ QSize fittedSize(QSize picture, QSizeF area)
                  std::max(1, int(std::lround(picture.height() * scale))));
 }
 
-// Reads and decodes a picture file; with a valid fitTo, decodes it no larger than fitted there.
-bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileInfo* info)
+// Why a picture file cannot be read, as the user is told: the system's reason where the system
+// refused, the program's cap where the picture is too large, else that it could not be decoded.
+QString cannotOpen(const QString& path, const QString& reason)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    if (size <= 0)
-        return false;
-    const QByteArray head = file.peek(128);
-    // Most files are taken into memory whole. A larger one is decoded from the disk, as far as
-    // its reader goes; a JPEG is always taken whole (its end is looked for below).
-    const bool whole = size <= MaxPictureFileBytes || isJpeg(head);
-    QByteArray data;
-    QBuffer buffer(&data);
-    if (whole) {
-        data = file.readAll();
-        if (data.size() != size)
+    return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": ") + reason
+           + QLatin1Char('.');
+}
+
+QString tooLargeText(const QString& path, const PictureFileInfo& header)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});                      // with thousands separators: 67,108,864
+    const qint64 pixels = qint64(header.width) * header.height;
+    return cannotOpen(path, QStringLiteral("it is ") + QString::number(header.width) + QStringLiteral(" x ")
+                                + QString::number(header.height) + QStringLiteral(" pixels (") + c.toString(pixels)
+                                + QStringLiteral(" pixels), more than the 64 million pixels (")
+                                + c.toString(MaxPicturePixels) + QStringLiteral(") Kinetra opens"));
+}
+
+QString undecodableText(const QString& path)
+{
+    return QStringLiteral("Kinetra cannot read the picture ") + path
+           + QStringLiteral(". It may be damaged or of a kind Kinetra does not know.");
+}
+
+void setWhy(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+}
+
+// Opens a picture file for reading: a regular file only (a FIFO would block, a device never end),
+// not empty. On failure `why` holds the reason.
+bool openPictureFile(const QString& path, QFile& file, QString* why)
+{
+    const QFileInfo about(path);
+    if (!about.exists()) {
+        // A folder on the way that cannot be searched hides the file: the system says so.
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly) && file.error() == QFileDevice::OpenError
+            && errno != ENOENT && errno != ENOTDIR) {
+            setWhy(why, cannotOpen(path, file.errorString()));
             return false;
-        buffer.open(QIODevice::ReadOnly);
+        }
+        setWhy(why, cannotOpen(path, QStringLiteral("there is no such file")));
+        return false;
     }
-    QIODevice& device = whole ? static_cast<QIODevice&>(buffer) : static_cast<QIODevice&>(file);
-    PictureFileInfo header;
-    header.sizeBytes = size;
-    QImageIOHandler::Transformations orientation;
-    if (!readHeader(device, path, whole ? &data : nullptr, &header, &orientation))
+    if (!about.isFile()) {
+        setWhy(why, cannotOpen(path, QStringLiteral("it is not a regular file")));
         return false;
-    if (qint64(header.width) * header.height > MaxPicturePixels)
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setWhy(why, cannotOpen(path, file.errorString()));
         return false;
-    // Qt fills a truncated GIF, JPEG or BMP with grey and reports success: check them first.
-    QRect firstImage;
-    if (isGif(head)) {
-        int bits;
-        if (!walkGif(device, &bits, true, &firstImage))
-            return false;
     }
-    // A JPEG whose scan is whole but whose 2-byte end marker is missing is read as the whole
-    // picture, with the marker put back; a scan cut short is refused (the decoder warns of it).
-    bool endMarkerAdded = false;
-    if (isJpeg(head) && !jpegComplete(data)) {
-        data.append("\xFF\xD9", 2);
-        endMarkerAdded = true;
-        if (!jpegComplete(data))
-            return false;
-    } else if (isBmp(head)) {
-        if (!bmpComplete(head, size))
-            return false;
+    if (file.size() <= 0) {
+        setWhy(why, cannotOpen(path, QStringLiteral("the file is empty")));
+        return false;
     }
-    QSize target;
-    const QSize full(header.width, header.height);
+    return true;
+}
+
+// After a failed read: the system's reason when reading the file failed, else the decoder's refusal.
+QString readFailure(const QString& path, const QFile& file)
+{
+    if (file.error() != QFileDevice::NoError && file.error() != QFileDevice::UnspecifiedError)
+        return cannotOpen(path, file.errorString());
+    return undecodableText(path);
+}
+
+// How a JPEG on the disk ends: whether it has a scan at all, and whether an end-of-image marker
+// follows its last start-of-scan marker (inside the compressed data 0xFF is always followed by 0x00
+// or a restart marker). The file is read in pieces; nothing of it is kept.
+struct JpegEnd {
+    bool readable = false;                       // the whole file could be read
+    bool hasScan = false;
+    bool complete = false;
+};
+JpegEnd scanJpegEnd(QIODevice& d)
+{
+    JpegEnd r;
+    if (!d.seek(0))
+        return r;
+    constexpr qint64 kPiece = 1024 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    bool lastWasFF = false;
+    for (;;) {
+        const qint64 n = d.read(piece.data(), kPiece);
+        if (n < 0)
+            return r;
+        if (n == 0)
+            break;
+        const char* p = piece.constData();
+        qint64 i = 0;
+        if (lastWasFF) {
+            // The marker's second byte starts this piece.
+            const quint8 b = quint8(p[0]);
+            if (b == 0xDA) { r.hasScan = true; r.complete = false; }
+            else if (b == 0xD9 && r.hasScan) r.complete = true;
+        }
+        while (i < n) {
+            const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
+            if (!ff)
+                break;
+            i = static_cast<const char*>(ff) - p;
+            if (i + 1 < n) {
+                const quint8 b = quint8(p[i + 1]);
+                if (b == 0xDA) { r.hasScan = true; r.complete = false; }
+                else if (b == 0xD9 && r.hasScan) r.complete = true;
+            }
+            ++i;
+        }
+        lastWasFF = quint8(p[n - 1]) == 0xFF;
+    }
+    r.readable = true;
+    return r;
+}
+
+// Scales a decoded picture down to its target. Smooth scaling needs 32-bit pixels (alpha
+// premultiplied) or 64-bit ones: a picture of another format is converted first, in place where Qt
+// can, so that the peak stays near the decoded picture itself.
+QImage scaledDown(QImage picture, QSize target)
+{
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    case QImage::Format_RGBX64:                  // both in place
+        picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+        break;
+    default:
+        picture = std::move(picture).convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                               : QImage::Format_RGB32);
+    }
+    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The size a picture is decoded at: the fitted size when it is smaller than the picture.
+QSize decodeTarget(QSize full, QSizeF fitTo)
+{
     if (fitTo.isValid() && !fitTo.isEmpty()) {
         const QSize fitted = fittedSize(full, fitTo);
         if (fitted.width() < full.width() && fitted.height() <= full.height())
-            target = fitted;
+            return fitted;
     }
+    return {};
+}
 
-    QImage picture;
+// Decodes through Qt's readers from the file itself. A reader that decodes straight at a smaller
+// size (JPEG) is given the target; the others decode whole and are scaled down after. The turn
+// comes last.
+bool decodeWithQt(QIODevice& device, QSize target, const HeaderDetail& detail, QImage* picture)
+{
     device.seek(0);
     restoreTiffHandlers();
     QImageReader reader(&device, QByteArray());
     reader.setDecideFormatFromContent(true);
-    if (!endMarkerAdded && reader.canRead()) {
-        // The reader scales before it turns the picture.
-        reader.setAutoTransform(true);
-        if (target.isValid())
-            reader.setScaledSize(turnsQuarter(orientation) ? target.transposed() : target);
-        if (!reader.read(&picture))
-            return false;
-    } else {
-        // GraphicsMagick reports a warning as a failure, so a JPEG scan cut short is refused here.
-        Magick::Image image;
-        if (!whole
-            || !magickRead(image, data, endMarkerAdded ? std::string("JPEG") : magickCoder(head, path), false))
-            return false;
-        picture = oriented(fromMagick(image), orientation);
-        if (!picture.isNull() && target.isValid())
-            picture = picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!reader.canRead())
+        return false;
+    // The reader turns the picture itself when it knows the orientation (a JPEG's); a PNG's is
+    // applied here, after the scaling.
+    const bool readerTurns = reader.transformation() != QImageIOHandler::TransformationNone;
+    reader.setAutoTransform(true);
+    const QSize stored = turnsQuarter(detail.orientation) && target.isValid() ? target.transposed() : target;
+    if (stored.isValid() && detail.scalesWhileReading)
+        reader.setScaledSize(stored);               // the reader scales before it turns
+    if (!reader.read(picture))
+        return false;
+    const QSize scaleTo = readerTurns ? target : stored;
+    if (scaleTo.isValid() && picture->size() != scaleTo)
+        *picture = scaledDown(std::move(*picture), scaleTo);
+    if (!readerTurns)
+        *picture = oriented(std::move(*picture), detail.orientation);
+    return true;
+}
+
+// Decodes through GraphicsMagick, which takes the whole file (MaxPictureFileBytes at most); a JPEG
+// whose end marker is missing gets it back first.
+bool decodeWithMagick(QIODevice& device, const std::string& coder, bool addEndMarker, QSize target,
+                      QImageIOHandler::Transformations orientation, QImage* picture)
+{
+    if (coder.empty() || device.size() > MaxPictureFileBytes || !device.seek(0))
+        return false;
+    QByteArray data = device.readAll();
+    if (data.size() != device.size())
+        return false;
+    if (addEndMarker)
+        data.append("\xFF\xD9", 2);
+    Magick::Image image;
+    // GraphicsMagick reports a warning as a failure, so a JPEG scan cut short is refused here.
+    const bool read = magickRead(image, data, coder, false);
+    data = QByteArray();
+    if (!read)
+        return false;
+    *picture = oriented(fromMagick(image), orientation);
+    if (!picture->isNull() && target.isValid())
+        *picture = picture->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return !picture->isNull();
+}
+
+// A GIF's screen shows its first image where the file places it; the rest of the screen is
+// see-through, as a browser shows it.
+void clearAroundFirstImage(QImage& picture, QSize full, QRect firstImage)
+{
+    const double sx = double(picture.width()) / full.width(), sy = double(picture.height()) / full.height();
+    const QRect kept = QRectF(firstImage.x() * sx, firstImage.y() * sy, firstImage.width() * sx,
+                              firstImage.height() * sy)
+                           .toAlignedRect()
+                           .intersected(picture.rect());
+    if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (!kept.contains(x, y))
+                line[x] = 0;
     }
+}
+
+// Reads and decodes a picture file; with a valid fitTo, decodes it no larger than fitted there.
+// The picture is decoded from the disk as its reader goes: only the formats GraphicsMagick reads
+// are taken into memory whole. A picture over the pixel cap is refused from its header, before
+// any of its data is read. On failure `why` holds what the user is told.
+bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileInfo* info, QString* why = nullptr)
+{
+    // 1. The file.
+    QFile file(path);
+    if (!openPictureFile(path, file, why))
+        return false;
+    const QByteArray head = file.peek(128);
+
+    // 2. Its header, and the cap.
+    PictureFileInfo header;
+    header.sizeBytes = file.size();
+    HeaderDetail detail;
+    if (!readHeader(file, path, &header, &detail)) {
+        setWhy(why, readFailure(path, file));
+        return false;
+    }
+    if (qint64(header.width) * header.height > MaxPicturePixels) {
+        setWhy(why, tooLargeText(path, header));
+        return false;
+    }
+
+    // 3. Qt fills a truncated GIF, JPEG or BMP with grey and reports success: check them first.
+    // A JPEG whose scan is whole but whose 2-byte end marker is missing is read as the whole
+    // picture, with the marker put back; a scan cut short is refused (the decoder warns of it).
+    QRect firstImage;
+    bool addEndMarker = false;
+    bool whole = true;
+    if (isGif(head)) {
+        int bits;
+        whole = walkGif(file, &bits, true, &firstImage);
+    } else if (isJpeg(head)) {
+        const JpegEnd end = scanJpegEnd(file);
+        whole = end.readable && end.hasScan;
+        addEndMarker = !end.complete;
+    } else if (isBmp(head)) {
+        whole = bmpComplete(head, header.sizeBytes);
+    }
+    if (!whole) {
+        setWhy(why, readFailure(path, file));
+        return false;
+    }
+
+    // 4. The decode, at the target size.
+    const QSize full(header.width, header.height);
+    const QSize target = decodeTarget(full, fitTo);
+    QImage picture;
+    const bool decoded = detail.qtReads && !addEndMarker
+                             ? decodeWithQt(file, target, detail, &picture)
+                             : decodeWithMagick(file, addEndMarker ? std::string("JPEG") : magickCoder(head, path),
+                                                addEndMarker, target, detail.orientation, &picture);
     // A picture that decodes to another size than its header gives (a GIF whose screen has no
     // height, say) is not trusted: every measure of the program comes from the header.
-    if (picture.isNull() || picture.size() != (target.isValid() ? target : full))
+    if (!decoded || picture.isNull() || picture.size() != (target.isValid() ? target : full)) {
+        setWhy(why, readFailure(path, file));
         return false;
-    // Deeper decodes (16-bit channels) are kept at 8 bits a channel, converted in place where Qt can.
+    }
+
+    // 5. Deeper decodes (16-bit channels) are kept at 8 bits a channel, converted in place where Qt can.
     if (picture.depth() > 32)
         picture = std::move(picture).convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                                 : QImage::Format_RGB32);
-    // A GIF's screen shows its first image where the file places it; the rest of the screen is
-    // see-through, as a browser shows it.
-    if (isGif(head) && firstImage != QRect(QPoint(0, 0), full)) {
-        const double sx = double(picture.width()) / full.width(), sy = double(picture.height()) / full.height();
-        const QRect kept = QRectF(firstImage.x() * sx, firstImage.y() * sy, firstImage.width() * sx,
-                                  firstImage.height() * sy)
-                               .toAlignedRect()
-                               .intersected(picture.rect());
-        if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
-            picture = std::move(picture).convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < picture.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                if (!kept.contains(x, y))
-                    line[x] = 0;
-        }
-    }
-    *out = picture;
+    if (isGif(head) && firstImage != QRect(QPoint(0, 0), full))
+        clearAroundFirstImage(picture, full, firstImage);
+    *out = std::move(picture);
     *info = header;
     return true;
 }
 
 } // namespace
 
-bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info)
+bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info, QString* why)
 {
     *info = PictureFileInfo();
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!openPictureFile(path, file, why))
         return false;
     PictureFileInfo r;
     r.sizeBytes = file.size();
-    if (r.sizeBytes <= 0)
+    if (!readHeader(file, path, &r) || r.width <= 0 || r.height <= 0) {
+        setWhy(why, readFailure(path, file));
         return false;
-    if (!readHeader(file, path, nullptr, &r) || r.width <= 0 || r.height <= 0)
-        return false;
+    }
     *info = r;
     return true;
 }
@@ -882,9 +1125,12 @@ bool ImageView::LoadFile(const QString& path, int, int)
     QImage image;
     PictureFileInfo info;
     const QSizeF fitTo = m_decodeAtViewSize ? QSizeF(width(), height()) : QSizeF();
-    if (!decodePicture(path, fitTo, &image, &info))
+    QString why;
+    if (!decodePicture(path, fitTo, &image, &info, &why))
         image = QImage();
-    return showDecoded(std::move(image), info);
+    const bool shown = showDecoded(std::move(image), info);
+    m_loadError = shown ? QString() : why;
+    return shown;
 }
 
 bool ImageView::LoadWritten(const QImage& picture, const QString& path)
@@ -911,6 +1157,7 @@ bool ImageView::LoadDecoded(const DecodedPicture& decoded)
 {
     const bool ok = showDecoded(decoded.image, decoded.info);
     m_info = decoded.headerRead ? decoded.header : PictureFileInfo();
+    m_loadError = ok ? QString() : decoded.error;
     return ok;
 }
 
@@ -934,21 +1181,16 @@ bool ImageView::showDecoded(QImage image, const PictureFileInfo& info)
 
 namespace {
 
-// What decoding a file takes at its peak, from its header: the file's bytes and the picture at full
-// size (8 bytes a pixel for 16-bit channels, 4 otherwise), as most pictures are decoded whole
-// before they are scaled down: a small file of a large picture takes much memory while it decodes.
-// A file whose header cannot be read takes its bytes only (it is not decoded).
-qint64 decodeCost(const QString& path)
+// Bytes a pixel of a decoder's format.
+qint64 bytesPerPixel(QImage::Format format)
 {
-    PictureFileInfo header;
-    if (!ReadPictureFileInfo(path, &header))
-        return std::max<qint64>(0, QFileInfo(path).size());
-    const qint64 pixels = std::min(qint64(header.width) * header.height, MaxPicturePixels);
-    return header.sizeBytes + pixels * (header.bitsPerPixel > 32 ? 8 : 4);
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return std::max(1, bits / 8);
 }
 
 // Shares out the budget: a decode waits until its cost fits beside the decodes running; one that
-// costs more than the whole budget waits until it runs alone.
+// costs more than the whole budget waits until it runs alone. It keeps count of the most that ran
+// at once, for those who watch.
 class DecodeBudget {
 public:
     explicit DecodeBudget(qint64 bytes) : m_total(bytes), m_free(bytes) {}
@@ -958,6 +1200,9 @@ public:
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_free >= cost; });
         m_free -= cost;
+        ++m_running;
+        m_mostRunning = std::max(m_mostRunning, m_running);
+        m_mostTaken = std::max(m_mostTaken, m_total - m_free);
         return cost;
     }
     void give(qint64 taken)
@@ -965,49 +1210,146 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_free += taken;
+            --m_running;
         }
         m_changed.notify_all();
     }
+    int mostRunning() const { return m_mostRunning; }
+    qint64 mostTaken() const { return m_mostTaken; }
 
 private:
     const qint64 m_total;
     qint64 m_free;
+    int m_running = 0;
+    int m_mostRunning = 0;
+    qint64 m_mostTaken = 0;
     std::mutex m_mutex;
     std::condition_variable m_changed;
 };
 
 } // namespace
 
-QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo, qint64 budgetBytes)
+qint64 PictureDecodeCost(const QString& path, QSizeF fitTo)
+{
+    QFile file(path);
+    if (!openPictureFile(path, file, nullptr))
+        return 0;
+    const qint64 fileBytes = std::min(file.size(), MaxPictureFileBytes);
+    PictureFileInfo header;
+    HeaderDetail detail;
+    if (!readHeader(file, path, &header, &detail))
+        return fileBytes;                        // a GraphicsMagick format may take the file to find out
+    const qint64 pixels = qint64(header.width) * header.height;
+    if (pixels > MaxPicturePixels)
+        return 0;                                // refused from its header
+    const QSize full(header.width, header.height);
+    const QSize target = decodeTarget(full, fitTo);
+    const qint64 kept = target.isValid() ? qint64(target.width()) * target.height() * 4 : pixels * 4;
+    if (!detail.qtReads) {
+        // GraphicsMagick (also a JPEG without its end marker, not looked for here): the file, its pixel cache (16 bits a channel), the picture taken from it.
+        return fileBytes + pixels * 8 + pixels * 4 + kept;
+    }
+    const QImage::Format format = detail.decodedFormat;
+    if (target.isValid() && detail.scalesWhileReading) {
+        // libjpeg decodes at 1/2, 1/4 or 1/8 of the size, one row of blocks at a time; a
+        // progressive JPEG keeps every coefficient of the picture (2 bytes each) until its last scan.
+        const bool progressive = file.peek(64 * 1024).contains(QByteArrayView("\xFF\xC2", 2));
+        return (progressive ? pixels * 2 * 3 / 2 : 0) + pixels * 4 / 4 + kept;
+    }
+    qint64 cost = pixels * bytesPerPixel(format);
+    if (target.isValid()) {
+        switch (format) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_RGBX64:
+        case QImage::Format_RGBA64:
+            break;                               // scaled as they are, or converted in place
+        default:
+            cost += pixels * 4;                  // a 32-bit copy to scale from
+        }
+    } else if (format == QImage::Format_RGBA64 || format == QImage::Format_RGBA64_Premultiplied
+               || format == QImage::Format_Grayscale16) {
+        cost += pixels * 4;                      // brought down to 8 bits a channel in a copy
+    }
+    // A turn the reader does not apply, and a GIF's screen, are made in a copy of the picture kept.
+    if (detail.orientation != QImageIOHandler::TransformationNone || isGif(file.peek(6)))
+        cost += kept;
+    return cost + kept;
+}
+
+QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo, qint64 budgetBytes,
+                                           const std::function<void(qsizetype, const DecodedPicture&)>& arrived,
+                                           DecodeTally* tally)
 {
     InitializeImaging();
     restoreTiffHandlers();
-    QVector<DecodedPicture> results(paths.size());
+    const qsizetype count = paths.size();
+    QVector<DecodedPicture> results(count);
+    std::vector<qint64> costs(size_t(count), 0);
     std::atomic<qsizetype> next{0};
     DecodeBudget budget(std::max<qint64>(1, budgetBytes));
+    // Which results are ready; the caller's thread waits on it.
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    std::vector<char> done(size_t(count), 0);
     const auto work = [&] {
-        for (qsizetype i = next++; i < paths.size(); i = next++) {
+        for (qsizetype i = next++; i < count; i = next++) {
             DecodedPicture& r = results[i];
-            const qint64 taken = budget.take(decodeCost(paths[i]));
-            const bool decoded = decodePicture(paths[i], fitTo, &r.image, &r.info);
+            costs[size_t(i)] = PictureDecodeCost(paths[i], fitTo);
+            const qint64 taken = budget.take(costs[size_t(i)]);
+            const bool decoded = decodePicture(paths[i], fitTo, &r.image, &r.info, &r.error);
             budget.give(taken);
             if (decoded) {
                 r.header = r.info;          // what the header read for the decode told
                 r.headerRead = true;
+                r.error.clear();
             } else {
                 r.image = QImage();
                 r.headerRead = ReadPictureFileInfo(paths[i], &r.header);
             }
+            {
+                const std::lock_guard lock(doneMutex);
+                done[size_t(i)] = 1;
+            }
+            doneChanged.notify_all();
         }
     };
     const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-    const int helpers = int(std::min<qsizetype>(cores, paths.size())) - 1;
+    const int workers = int(std::min<qsizetype>(cores, count));
     std::vector<std::thread> threads;
-    for (int t = 0; t < helpers; ++t)
+    for (int t = 0; t < workers; ++t)
         threads.emplace_back(work);
-    work();
+
+    // The caller's thread hands out the pictures in order as they come. The window thread goes on
+    // painting meanwhile; the user's input waits until every picture is in.
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool windowThread = app && QThread::currentThread() == app->thread();
+    int eventRounds = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        for (;;) {
+            {
+                std::unique_lock lock(doneMutex);
+                if (doneChanged.wait_for(lock, std::chrono::milliseconds(windowThread ? 15 : 1000),
+                                         [&] { return done[size_t(i)] != 0; }))
+                    break;
+            }
+            if (windowThread) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                ++eventRounds;
+            }
+        }
+        if (arrived)
+            arrived(i, results[i]);
+    }
     for (std::thread& t : threads)
         t.join();
+    if (tally) {
+        tally->mostAtOnce = budget.mostRunning();
+        tally->mostBudgetAtOnce = budget.mostTaken();
+        tally->costs = QVector<qint64>(costs.begin(), costs.end());
+        tally->eventRounds = eventRounds;
+    }
     return results;
 }
 
@@ -1040,7 +1382,10 @@ void ImageView::FitToView(double width, double height, int)
 
 bool ImageView::ReadFileInfo(const QString& path, int)
 {
-    return ReadPictureFileInfo(path, &m_info);
+    QString why;
+    const bool read = ReadPictureFileInfo(path, &m_info, &why);
+    m_loadError = why;
+    return read;
 }
 
 int ImageView::ShownBitmap() const

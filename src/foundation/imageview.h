@@ -7,7 +7,7 @@
 // PCX, WMF and whatever Qt cannot read go through GraphicsMagick. The format is found from the file's
 // content. A file that is missing, empty, truncated or not a picture makes the call return false,
 // leaves the view empty and the file values at 0. A picture is shown the way up its file says (the
-// EXIF orientation of a photo), and its width and height are those of the picture so turned. A GIF
+// EXIF orientation of a photo, a JPEG's or a PNG's), and its width and height are those of the picture so turned. A GIF
 // is as large as its logical screen, its first image placed on it where the file says and the rest
 // of the screen see-through.
 //
@@ -31,6 +31,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QScrollBar;
@@ -51,8 +52,9 @@ struct PictureFileInfo {
     int bitsPerPixel = 0;     // the stored depth: GIF colour-table depth, 24 colour JPEG, 8 grey JPEG
     qint64 sizeBytes = 0;
 };
-// False (and every value 0) when the file is missing, empty or not a picture.
-bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info);
+// False (and every value 0) when the file is missing, empty or not a picture; why (when given) then
+// holds what the user is told: the system's reason when the file could not be opened or read.
+bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info, QString* why = nullptr);
 
 // A picture decoded ahead for a view (on any thread), with what its file's header tells.
 struct DecodedPicture {
@@ -60,14 +62,31 @@ struct DecodedPicture {
     PictureFileInfo info;       // of the decoded picture
     bool headerRead = false;    // ReadPictureFileInfo's outcome for the file
     PictureFileInfo header;     // and its values
+    QString error;              // when not decoded: why, as the user is told
 };
 // The memory that the decodes of DecodePictureFiles running at once may take.
 inline constexpr qint64 DecodeBudgetBytes = qint64(512) * 1024 * 1024;
-// Decodes the files on all the machine's cores, as many at once as their pictures at full size
-// (from their headers) fit in budgetBytes; a picture larger than that is decoded alone. With a valid
-// fitTo, no larger than fitted there. The results stand in the order of the paths.
+// The memory that decoding the file takes at its peak (with a valid fitTo, no larger than fitted
+// there), from its header: the picture as its reader decodes it, the copies made to scale, turn or
+// bring it to 8 bits a channel, and the picture kept.
+qint64 PictureDecodeCost(const QString& path, QSizeF fitTo);
+// What DecodePictureFiles did, for those who watch it.
+struct DecodeTally {
+    int mostAtOnce = 0;             // the most decodes that ran at once
+    qint64 mostBudgetAtOnce = 0;    // the most of the budget they held at once
+    QVector<qint64> costs;          // each file's cost, as the budget counted it, in the paths' order
+    int eventRounds = 0;            // how often the calling thread processed its events while it waited
+};
+// Decodes the files on worker threads, one a core, as many at once as their costs
+// (PictureDecodeCost) fit in budgetBytes; a picture that costs more is decoded alone. With a valid
+// fitTo, no larger than fitted there. Each result goes to arrived (when given) on the calling
+// thread, in the order of the paths, as soon as it and those before it are in; meanwhile the
+// window thread processes its events but the user's input (it keeps painting). The results stand
+// in the order of the paths.
 QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo,
-                                           qint64 budgetBytes = DecodeBudgetBytes);
+                                           qint64 budgetBytes = DecodeBudgetBytes,
+                                           const std::function<void(qsizetype, const DecodedPicture&)>& arrived = {},
+                                           DecodeTally* tally = nullptr);
 
 class ImageView : public QWidget {
     Q_OBJECT
@@ -77,6 +96,9 @@ public:
 
     // Loads the file's picture and shows it; false on failure (the view is then empty).
     bool LoadFile(const QString& path, int = 0, int = 0);
+    // Why the last LoadFile, LoadDecoded or ReadFileInfo failed, as the user is told (the system's
+    // reason when the file could not be opened or read); empty after a success.
+    QString LoadError() const { return m_loadError; }
     // LoadFile with a picture decoded ahead (DecodePictureFiles): shows it, or empties the view
     // when it was not decoded, and takes the file values of its header.
     bool LoadDecoded(const DecodedPicture& decoded);
@@ -177,6 +199,7 @@ private:
 
     std::shared_ptr<Picture> m_picture;
     PictureFileInfo m_info;
+    QString m_loadError;
     QRectF m_display;
     QColor m_backColor;
     bool m_loadingSwitch = false;
