@@ -23,6 +23,8 @@
 #include <QTransform>
 #include <QWheelEvent>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <algorithm>
 #include <cmath>
@@ -460,7 +462,7 @@ struct HeaderDetail {
     QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
     bool qtReads = false;                          // Qt's readers decode it
     QImage::Format decodedFormat = QImage::Format_Invalid;
-    bool scalesWhileReading = false;               // its reader decodes straight at a smaller size
+    bool scalesWhileReading = false;               // its reader decodes straight at a smaller size (JPEG)
 };
 
 // Header reading on an open device positioned anywhere (the file itself: only the formats
@@ -487,7 +489,9 @@ bool readHeader(QIODevice& d, const QString& path, PictureFileInfo* info, Header
             const QImage::Format decoded = reader.imageFormat();
             out.qtReads = true;
             out.decodedFormat = decoded;
-            out.scalesWhileReading = reader.supportsOption(QImageIOHandler::ScaledSize);
+            // libjpeg decodes straight at a fraction of the size; Qt's other readers that take a
+            // scaled size decode whole and scale after, in a copy (in 64 bits for 16-bit channels).
+            out.scalesWhileReading = format == "jpeg";
             QImageIOHandler::Transformations turn = reader.transformation();
             // A GIF's size is its logical screen's, on which its first image is placed; one
             // without width or height has none.
@@ -772,19 +776,16 @@ void setWhy(QString* why, const QString& text)
 // not empty. On failure `why` holds the reason.
 bool openPictureFile(const QString& path, QFile& file, QString* why)
 {
-    const QFileInfo about(path);
-    if (!about.exists()) {
-        // A folder on the way that cannot be searched hides the file: the system says so.
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly) && file.error() == QFileDevice::OpenError
-            && errno != ENOENT && errno != ENOTDIR) {
-            setWhy(why, cannotOpen(path, file.errorString()));
-            return false;
-        }
-        setWhy(why, cannotOpen(path, QStringLiteral("there is no such file")));
+    // The system is asked first, so that its own reason is told: a file that is not there, a
+    // folder on the way that may not be searched.
+    struct stat about;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &about) != 0) {
+        const int error = path.isEmpty() ? ENOENT : errno;
+        setWhy(why, cannotOpen(path, error == ENOENT || error == ENOTDIR ? QStringLiteral("there is no such file")
+                                                                         : qt_error_string(error)));
         return false;
     }
-    if (!about.isFile()) {
+    if (!S_ISREG(about.st_mode)) {
         setWhy(why, cannotOpen(path, QStringLiteral("it is not a regular file")));
         return false;
     }
@@ -1235,6 +1236,7 @@ qint64 PictureDecodeCost(const QString& path, QSizeF fitTo)
     if (!openPictureFile(path, file, nullptr))
         return 0;
     const qint64 fileBytes = std::min(file.size(), MaxPictureFileBytes);
+    const QByteArray head = file.peek(64 * 1024);
     PictureFileInfo header;
     HeaderDetail detail;
     if (!readHeader(file, path, &header, &detail))
@@ -1253,7 +1255,7 @@ qint64 PictureDecodeCost(const QString& path, QSizeF fitTo)
     if (target.isValid() && detail.scalesWhileReading) {
         // libjpeg decodes at 1/2, 1/4 or 1/8 of the size, one row of blocks at a time; a
         // progressive JPEG keeps every coefficient of the picture (2 bytes each) until its last scan.
-        const bool progressive = file.peek(64 * 1024).contains(QByteArrayView("\xFF\xC2", 2));
+        const bool progressive = head.contains(QByteArrayView("\xFF\xC2", 2));
         return (progressive ? pixels * 2 * 3 / 2 : 0) + pixels * 4 / 4 + kept;
     }
     qint64 cost = pixels * bytesPerPixel(format);
@@ -1273,7 +1275,7 @@ qint64 PictureDecodeCost(const QString& path, QSizeF fitTo)
         cost += pixels * 4;                      // brought down to 8 bits a channel in a copy
     }
     // A turn the reader does not apply, and a GIF's screen, are made in a copy of the picture kept.
-    if (detail.orientation != QImageIOHandler::TransformationNone || isGif(file.peek(6)))
+    if (detail.orientation != QImageIOHandler::TransformationNone || isGif(head))
         cost += kept;
     return cost + kept;
 }
