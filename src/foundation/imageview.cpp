@@ -2,6 +2,7 @@
 #include "filewrite.h"
 
 #include <Magick++.h>
+#include <png.h>
 #include <tiffio.h>
 
 #include <QBuffer>
@@ -462,7 +463,9 @@ struct HeaderDetail {
     QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
     bool qtReads = false;                          // Qt's readers decode it
     QImage::Format decodedFormat = QImage::Format_Invalid;
-    bool scalesWhileReading = false;               // its reader decodes straight at a smaller size (JPEG)
+    bool scalesWhileReading = false;               // its reader decodes straight at a smaller size
+    bool deepPng = false;                          // a PNG of 16 bits a channel (readDeepPngScaled)
+    bool interlaced = false;                       // a PNG whose rows come in passes
 };
 
 // Header reading on an open device positioned anywhere (the file itself: only the formats
@@ -489,9 +492,14 @@ bool readHeader(QIODevice& d, const QString& path, PictureFileInfo* info, Header
             const QImage::Format decoded = reader.imageFormat();
             out.qtReads = true;
             out.decodedFormat = decoded;
-            // libjpeg decodes straight at a fraction of the size; Qt's other readers that take a
-            // scaled size decode whole and scale after, in a copy (in 64 bits for 16-bit channels).
-            out.scalesWhileReading = format == "jpeg";
+            // libjpeg decodes straight at a fraction of the size, Qt's PNG reader averages the rows
+            // of a colour PNG of 8 bits a channel into the smaller size as it reads them; Qt's other
+            // readers that take a scaled size decode whole and scale after, in a copy.
+            out.interlaced = format == "png" && head.size() >= 29 && quint8(head[28]) != 0;
+            out.deepPng = format == "png" && head.size() >= 26 && quint8(head[24]) == 16;
+            out.scalesWhileReading = format == "jpeg"
+                                     || (format == "png" && !out.deepPng
+                                         && (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32));
             QImageIOHandler::Transformations turn = reader.transformation();
             // A GIF's size is its logical screen's, on which its first image is placed; one
             // without width or height has none.
@@ -876,6 +884,102 @@ QImage scaledDown(QImage picture, QSize target)
     return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A PNG of 16 bits a channel decoded straight at a smaller size: libpng brings each row to 8 bits
+// a channel as it is read and the rows are averaged into the target (each target pixel the mean of
+// the pixels it covers, alpha premultiplied), so that only a row and the target are ever held.
+// Qt's reader does this for the shallower PNGs; for these it decodes the whole picture at 8 bytes
+// a pixel first. False (and nothing decoded) for an interlaced file, whose rows come in passes.
+bool readDeepPngScaled(QIODevice& device, QSize target, QImage* out)
+{
+    struct Reading {
+        QIODevice* device;
+        png_structp png = nullptr;
+        png_infop info = nullptr;
+        ~Reading() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+    } r{&device};
+    if (!device.seek(0) || target.isEmpty())
+        return false;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) {
+        png_longjmp(p, 1);
+    }, [](png_structp, png_const_charp) {});
+    if (!r.png)
+        return false;
+    r.info = png_create_info_struct(r.png);
+    if (!r.info)
+        return false;
+    png_set_read_fn(r.png, &r, [](png_structp p, png_bytep data, size_t length) {
+        auto* self = static_cast<Reading*>(png_get_io_ptr(p));
+        if (self->device->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length))
+            png_error(p, "read");
+    });
+    // Everything the rows need is made before the jump point: a jump back leaves them to their
+    // destructors here.
+    std::vector<png_byte> row;
+    std::vector<quint64> sums;
+    std::vector<int> column;
+    QImage scaled;
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_set_user_limits(r.png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_read_info(r.png, r.info);
+    const png_uint_32 w = png_get_image_width(r.png, r.info), h = png_get_image_height(r.png, r.info);
+    if (png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE || w == 0 || h == 0
+        || qint64(w) * h > MaxPicturePixels || target.width() > int(w) || target.height() > int(h))
+        return false;
+    const int colourType = png_get_color_type(r.png, r.info);
+    png_set_expand(r.png);
+    png_set_strip_16(r.png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(r.png);
+    png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);              // R, G, B, A
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != size_t(w) * 4)
+        return false;
+    const int tw = target.width(), th = target.height();
+    row.resize(size_t(w) * 4);
+    sums.assign(size_t(tw) * 4, 0);
+    column.resize(w);
+    for (png_uint_32 x = 0; x < w; ++x)
+        column[x] = int(qint64(x) * tw / w);
+    scaled = QImage(tw, th, QImage::Format_ARGB32_Premultiplied);
+    if (scaled.isNull())
+        return false;
+    int outRow = 0;
+    png_uint_32 bandStart = 0;
+    for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(r.png, row.data(), nullptr);
+        const png_byte* px = row.data();
+        for (png_uint_32 x = 0; x < w; ++x, px += 4) {
+            quint64* sum = &sums[size_t(column[x]) * 4];
+            const quint32 a = px[3];
+            sum[0] += px[0] * a;
+            sum[1] += px[1] * a;
+            sum[2] += px[2] * a;
+            sum[3] += a;
+        }
+        // The last source row of this target row: the means go out.
+        const png_uint_32 bandEnd = png_uint_32((qint64(outRow) + 1) * h / th);
+        if (y + 1 < bandEnd)
+            continue;
+        QRgb* line = reinterpret_cast<QRgb*>(scaled.scanLine(outRow));
+        const quint64 rows = y + 1 - bandStart;
+        for (int ox = 0, x0 = 0; ox < tw; ++ox) {
+            const int x1 = int((qint64(ox) + 1) * w / tw);
+            const quint64 n = quint64(x1 - x0) * rows;
+            const quint64* sum = &sums[size_t(ox) * 4];
+            const auto mean = [n](quint64 v, quint64 scale) { return uint((v + n * scale / 2) / (n * scale)); };
+            line[ox] = qRgba(mean(sum[0], 255), mean(sum[1], 255), mean(sum[2], 255), mean(sum[3], 1));
+            x0 = x1;
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        bandStart = y + 1;
+        ++outRow;
+    }
+    png_read_end(r.png, nullptr);
+    *out = std::move(scaled);
+    return outRow == th;
+}
+
 // The size a picture is decoded at: the fitted size when it is smaller than the picture.
 QSize decodeTarget(QSize full, QSizeF fitTo)
 {
@@ -903,6 +1007,13 @@ bool decodeWithQt(QIODevice& device, QSize target, const HeaderDetail& detail, Q
     const bool readerTurns = reader.transformation() != QImageIOHandler::TransformationNone;
     reader.setAutoTransform(true);
     const QSize stored = turnsQuarter(detail.orientation) && target.isValid() ? target.transposed() : target;
+    if (stored.isValid() && detail.deepPng && !detail.interlaced) {
+        if (readDeepPngScaled(device, stored, picture)) {
+            *picture = oriented(std::move(*picture), detail.orientation);
+            return true;
+        }
+        return false;
+    }
     if (stored.isValid() && detail.scalesWhileReading)
         reader.setScaledSize(stored);               // the reader scales before it turns
     if (!reader.read(picture))
@@ -1121,13 +1232,40 @@ ImageView::ImageView(QWidget* parent)
 
 ImageView::~ImageView() = default;
 
+namespace {
+
+// Pictures with at least this many pixels are decoded off the window's thread.
+constexpr qint64 kLargePicturePixels = qint64(16) * 1024 * 1024;
+
+// decodePicture; a large picture asked for on the window's thread is decoded on a worker thread
+// while the window thread processes its events but the user's input (it keeps painting).
+bool decodeKeepingWindowPainting(const QString& path, QSizeF fitTo, QImage* out, PictureFileInfo* info, QString* why)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    PictureFileInfo header;
+    if (!app || QThread::currentThread() != app->thread() || !ReadPictureFileInfo(path, &header)
+        || qint64(header.width) * header.height < kLargePicturePixels)
+        return decodePicture(path, fitTo, out, info, why);
+    QEventLoop waiting;
+    bool decoded = false;
+    std::thread worker([&] {
+        decoded = decodePicture(path, fitTo, out, info, why);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return decoded;
+}
+
+} // namespace
+
 bool ImageView::LoadFile(const QString& path, int, int)
 {
     QImage image;
     PictureFileInfo info;
     const QSizeF fitTo = m_decodeAtViewSize ? QSizeF(width(), height()) : QSizeF();
     QString why;
-    if (!decodePicture(path, fitTo, &image, &info, &why))
+    if (!decodeKeepingWindowPainting(path, fitTo, &image, &info, &why))
         image = QImage();
     const bool shown = showDecoded(std::move(image), info);
     m_loadError = shown ? QString() : why;
@@ -1252,12 +1390,17 @@ qint64 PictureDecodeCost(const QString& path, QSizeF fitTo)
         return fileBytes + pixels * 8 + pixels * 4 + kept;
     }
     const QImage::Format format = detail.decodedFormat;
-    if (target.isValid() && detail.scalesWhileReading) {
+    const qint64 turned = detail.orientation != QImageIOHandler::TransformationNone ? kept : 0;
+    if (target.isValid() && detail.deepPng && !detail.interlaced)
+        return kept + turned;                    // a row at a time into the target
+    if (target.isValid() && detail.scalesWhileReading && isJpeg(head)) {
         // libjpeg decodes at 1/2, 1/4 or 1/8 of the size, one row of blocks at a time; a
         // progressive JPEG keeps every coefficient of the picture (2 bytes each) until its last scan.
         const bool progressive = head.contains(QByteArrayView("\xFF\xC2", 2));
         return (progressive ? pixels * 2 * 3 / 2 : 0) + pixels * 4 / 4 + kept;
     }
+    if (target.isValid() && detail.scalesWhileReading && !detail.interlaced)
+        return kept + turned;                    // Qt's PNG reader: a row at a time into the target
     qint64 cost = pixels * bytesPerPixel(format);
     if (target.isValid()) {
         switch (format) {

@@ -758,12 +758,9 @@ private slots:
 #endif
         if (QThread::idealThreadCount() < 2)
             QSKIP("one core decodes one picture at a time anyway");
-        // A 16-bit PNG: decoded whole, 8 bytes a pixel (63 MB), from a small file.
-        const QString big = path("deep2800.png");
-        QImage picture(2800, 2800, QImage::Format_RGBX64);
-        picture.fill(QColor(40, 90, 160));
-        QVERIFY(picture.save(big, "PNG"));
-        picture = QImage();
+        // A 16-bit TIFF: decoded whole, 8 bytes a pixel (63 MB), from a small file.
+        const QString big = path("deep2800.tif");
+        QVERIFY(writeDeepTiff(big, 2800, 2800));
         const QSizeF thumb(104, 88);
         DecodePictureFiles({big}, thumb);                     // the decoders are loaded
         QVector<DecodedPicture> one;
