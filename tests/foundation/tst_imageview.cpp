@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -471,7 +472,15 @@ private slots:
         QVERIFY(writeDeepTiff(file, w, h));
         QVERIFY(QFileInfo(file).size() < 4 * 1024 * 1024);
         ImageView view;
+        // Decoded off the window's thread: the window thread's timers go on meanwhile.
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start();
         QVERIFY(view.LoadFile(file));
+        timer.stop();
+        QVERIFY(ticks > 0);
         QCOMPARE(QSize(view.FileWidth(), view.FileHeight()), QSize(w, h));
         QCOMPARE(view.FileBitsPerPixel(), 48);
         const QImage shown = view.picture();
@@ -834,6 +843,52 @@ private slots:
                 QVERIFY2(found == corners, qPrintable(QFileInfo(file).fileName() + QStringLiteral(": ") + found));
             }
         }
+    }
+
+    // A PNG of 16 bits a channel is decoded for a thumbnail a row at a time: the thumbnail is the
+    // whole picture scaled down (colours, alpha, grey), also when its file turns it.
+    void deepPngThumbnailsAsTheWholePicture_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("orientation");       // 0: no eXIf chunk
+        QTest::newRow("RGBA, alpha 128 to 255") << int(QImage::Format_RGBA64) << 0;
+        QTest::newRow("RGB") << int(QImage::Format_RGBX64) << 0;
+        QTest::newRow("grey") << int(QImage::Format_Grayscale16) << 0;
+        QTest::newRow("RGBA turned a quarter") << int(QImage::Format_RGBA64) << 6;
+    }
+    void deepPngThumbnailsAsTheWholePicture()
+    {
+        QFETCH(int, format);
+        QFETCH(int, orientation);
+        QImage stored(600, 400, QImage::Format_RGBA64);
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                stored.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 109), quint16(y * 163), quint16(30000 + (x + y) * 20),
+                                                              quint16(32896 + y * 81)));
+        stored = stored.convertToFormat(QImage::Format(format));
+        const QString file = path("deep-thumb.png");
+        if (orientation)
+            writeBytes(file, turnedPng(stored, orientation));
+        else
+            QVERIFY(stored.save(file, "PNG"));
+        QCOMPARE(fileBytes(file).at(24), char(16));
+        ImageView full;
+        QVERIFY(full.LoadFile(file));
+        const QVector<DecodedPicture> ahead = DecodePictureFiles({file}, QSizeF(100, 100));
+        const QImage thumb = ahead[0].image.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(thumb.size(), orientation ? QSize(67, 100) : QSize(100, 67));
+        const QImage expected = full.picture()
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32);
+        int worst = 0;
+        for (int y = 1; y < thumb.height() - 1; ++y)
+            for (int x = 1; x < thumb.width() - 1; ++x) {
+                const QRgb a = thumb.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 4, qPrintable(QString::number(worst)));
     }
 
     // A JPEG is read from the disk as it is decoded: a small picture followed by a gigabyte of
