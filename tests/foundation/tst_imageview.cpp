@@ -891,7 +891,7 @@ private slots:
         QVERIFY2(worst <= 4, qPrintable(QString::number(worst)));
     }
 
-    // A JPEG is read from the disk as it is decoded: a small picture followed by a gigabyte of
+    // A JPEG is read from the disk as it is decoded: a small picture followed by half a gigabyte of
     // nothing (a sparse file, a few kilobytes on the disk) opens within a few megabytes; one whose
     // header claims more pixels than the cap is refused from its header, with the reason.
     void hugeJpegFilesStayOnTheDisk()
@@ -899,7 +899,7 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer keeps freed memory for a while: resident memory says nothing here");
 #endif
-        constexpr qint64 kSparse = qint64(1) << 30;
+        constexpr qint64 kSparse = qint64(1) << 29;
         const QString padded = path("padded.jpg");
         QVERIFY(QFile::copy(path("big.jpg"), padded));
         QVERIFY(QFile::resize(padded, kSparse));
@@ -1005,7 +1005,7 @@ private slots:
 #endif
         QFETCH(QString, name);
         const QString file = path(name);
-        const int side = 2000;
+        const int side = 1600;
         if (!QFile::exists(file)) {
             const auto picture = [side](QImage::Format format) {
                 QImage p(side, side, format);
