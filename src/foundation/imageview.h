@@ -24,6 +24,9 @@
 // decodes at view size shows it fitted at once); FitToView fits it to an area keeping its proportions;
 // SetDisplayRect places it anywhere. When the picture is larger than the view, scroll bars appear and
 // moving them (or the wheel) emits Scroll().
+#include "picturedecode.h"
+#include "picturefiles.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -35,58 +38,6 @@
 #include <memory>
 
 class QScrollBar;
-
-// Start GraphicsMagick once for the whole program; safe to call from any thread, any number of times.
-void InitializeImaging();
-
-// Pictures with more pixels than this (64 x 2^20, "64 million") are not decoded, whatever their depth.
-inline constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
-
-// The JPEG quality (1..100) that SaveFile uses for a quality factor (2 best .. 255 worst).
-int JpegQualityForFactor(int factor);
-
-// What the header of a picture file tells, read without decoding the picture.
-struct PictureFileInfo {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;     // the stored depth: GIF colour-table depth, 24 colour JPEG, 8 grey JPEG
-    qint64 sizeBytes = 0;
-};
-// False (and every value 0) when the file is missing, empty or not a picture; why (when given) then
-// holds what the user is told: the system's reason when the file could not be opened or read.
-bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info, QString* why = nullptr);
-
-// A picture decoded ahead for a view (on any thread), with what its file's header tells.
-struct DecodedPicture {
-    QImage image;               // null when the file could not be decoded
-    PictureFileInfo info;       // of the decoded picture
-    bool headerRead = false;    // ReadPictureFileInfo's outcome for the file
-    PictureFileInfo header;     // and its values
-    QString error;              // when not decoded: why, as the user is told
-};
-// The memory that the decodes of DecodePictureFiles running at once may take.
-inline constexpr qint64 DecodeBudgetBytes = qint64(512) * 1024 * 1024;
-// The memory that decoding the file takes at its peak (with a valid fitTo, no larger than fitted
-// there), from its header: the picture as its reader decodes it, the copies made to scale, turn or
-// bring it to 8 bits a channel, and the picture kept.
-qint64 PictureDecodeCost(const QString& path, QSizeF fitTo);
-// What DecodePictureFiles did, for those who watch it.
-struct DecodeTally {
-    int mostAtOnce = 0;             // the most decodes that ran at once
-    qint64 mostBudgetAtOnce = 0;    // the most of the budget they held at once
-    QVector<qint64> costs;          // each file's cost, as the budget counted it, in the paths' order
-    int eventRounds = 0;            // how often the calling thread processed its events while it waited
-};
-// Decodes the files on worker threads, one a core, as many at once as their costs
-// (PictureDecodeCost) fit in budgetBytes; a picture that costs more is decoded alone. With a valid
-// fitTo, no larger than fitted there. Each result goes to arrived (when given) on the calling
-// thread, in the order of the paths, as soon as it and those before it are in; meanwhile the
-// window thread processes its events but the user's input (it keeps painting). The results stand
-// in the order of the paths.
-QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo,
-                                           qint64 budgetBytes = DecodeBudgetBytes,
-                                           const std::function<void(qsizetype, const DecodedPicture&)>& arrived = {},
-                                           DecodeTally* tally = nullptr);
 
 class ImageView : public QWidget {
     Q_OBJECT
