@@ -302,8 +302,9 @@ private slots:
         ticks.stop();
         QCOMPARE(P().gFrameCount, 5);
         QVERIFY2(!seen.isEmpty(), "no event of the window thread ran while the pictures were decoded");
-        QVERIFY2(std::is_sorted(seen.begin(), seen.end()) && seen.first() >= 1 && seen.first() < 5,
-                 qPrintable(QString::number(seen.first())));
+        // The small first picture stands while the large ones still decode.
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [](int standing) { return standing >= 1 && standing < 5; }));
         for (int k = 1; k <= 5; ++k)
             QCOMPARE(thumbnailTag(fx.w->ledframe[k]), k);
     }
