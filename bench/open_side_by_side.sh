@@ -5,8 +5,9 @@
 # wait for an answer to a window manager's ping, every 50 ms). A project of small pictures opened
 # by the first program gives the memory to compare with.
 # Run from the source tree after building both programs (an older one built in its own folder):
-#   bench/open_side_by_side.sh <program> <older program> [png16a|png16, default png16a] [frames, default 16]
-# png16a: 16-bit RGBA PNGs of 8192 x 8191 (about 0.5 MB each); png16: the same without alpha.
+#   bench/open_side_by_side.sh <program> <older program> [png16a|png16|sparsejpeg, default png16a] [frames, default 16]
+# png16a: 16-bit RGBA PNGs of 8192 x 8191 (about 0.5 MB each); png16: the same without alpha;
+# sparsejpeg: a JPEG of 600 x 400 followed by nothing up to 2 GiB (a sparse file, a few KB on disk).
 # Needs xvfb-run, xdotool, gm and a C compiler with the X11 headers.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,9 +20,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/home" "$work/big" "$work/small"
 cc -O2 -o "$work/wm_ping" "$here/wm_ping.c" -lX11
 
+ext=png
 case $kind in
     png16a) gm convert -size 8192x8191 xc:'#336699' -matte -depth 16 "PNG:$work/big/one.png" ;;
     png16) gm convert -size 8192x8191 xc:'#336699' -depth 16 "PNG:$work/big/one.png" ;;
+    sparsejpeg) ext=jpg; gm convert -size 600x400 gradient:red-blue "JPEG:$work/big/one.jpg"
+                truncate -s 2G "$work/big/one.jpg" ;;
     *) echo "unknown kind $kind"; exit 2 ;;
 esac
 gm convert -size 100x100 xc:'#336699' "$work/small/one.gif"
@@ -41,9 +45,9 @@ project() {
         done
     } > "$1/project.zel"
 }
-project "$work/big" png
+project "$work/big" $ext
 project "$work/small" gif
-echo "$frames frames of $(stat -c %s "$work/big/f1.png") bytes ($kind)"
+echo "$frames frames of $(stat -c %s "$work/big/f1.$ext") bytes ($kind)"
 printf '[General]\r\nINI_GEN_TUTORIAL=Yes\r\n[File Locations]\r\nDefault Directory=%s\r\n' "$work" > "$work/home/kinetra.ini"
 
 # run <label> <program> <project>

@@ -20,6 +20,7 @@
 #include <QTransform>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -80,7 +81,21 @@ JpegEnd scanJpegEnd(QIODevice& d)
     constexpr qint64 kPiece = 1024 * 1024;
     QByteArray piece(kPiece, Qt::Uninitialized);
     bool lastWasFF = false;
+    // A hole of a sparse file reads as zeros, which hold no marker: it is passed over.
+    auto* file = qobject_cast<QFile*>(&d);
+    const int fd = file ? file->handle() : -1;
     for (;;) {
+        if (fd >= 0) {
+            const qint64 at = d.pos();
+            const off_t data = ::lseek(fd, off_t(at), SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                break;                           // nothing but a hole to the end
+            if (data > at)
+                lastWasFF = false;
+            // The file's own position follows the descriptor's again.
+            if (!d.seek(data < 0 ? at : qint64(data)))
+                return r;
+        }
         const qint64 n = d.read(piece.data(), kPiece);
         if (n < 0)
             return r;
@@ -391,6 +406,8 @@ bool decodePicture(const QString& path, QSizeF fitTo, QImage* out, PictureFileIn
 
 // Pictures with at least this many pixels are decoded off the window's thread.
 constexpr qint64 kLargePicturePixels = qint64(16) * 1024 * 1024;
+// And so are the pictures of files at least this large (a JPEG is read to its end).
+constexpr qint64 kLargeFileBytes = qint64(64) * 1024 * 1024;
 
 // decodePicture; a large picture asked for on the window's thread is decoded on a worker thread
 // while the window thread processes its events but the user's input (it keeps painting).
@@ -399,7 +416,7 @@ bool decodeKeepingWindowPainting(const QString& path, QSizeF fitTo, QImage* out,
     QCoreApplication* app = QCoreApplication::instance();
     PictureFileInfo header;
     if (!app || QThread::currentThread() != app->thread() || !ReadPictureFileInfo(path, &header)
-        || qint64(header.width) * header.height < kLargePicturePixels)
+        || (qint64(header.width) * header.height < kLargePicturePixels && header.sizeBytes < kLargeFileBytes))
         return decodePicture(path, fitTo, out, info, why);
     QEventLoop waiting;
     bool decoded = false;
