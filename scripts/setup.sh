@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dev
-  libgraphicsmagick++1-dev graphicsmagick
+  libgraphicsmagick++1-dev graphicsmagick libpng-dev
   libcurl4-openssl-dev
   python3-pyftpdlib
   xvfb xauth x11-utils

@@ -63,10 +63,16 @@ QSize loadFitted(View* view, const QString& path)
                   }) {
         if constexpr (requires(View* v) { v->setDecodeAtViewSize(true); })
             view->setDecodeAtViewSize(true);
-        if (view->LoadFile(path))
+        const bool loaded = view->LoadFile(path);
+        if (loaded)
             view->FitToView(view->ViewWidth(), view->ViewHeight());
-        if (!view->ReadFileInfo(path))
+        // An empty view tells why when the pointer rests on it.
+        const QString why = view->LoadError();
+        if (!view->ReadFileInfo(path)) {
+            view->setToolTip(why);
             return {};
+        }
+        view->setToolTip(loaded ? QString() : why);
         return {view->FileWidth(), view->FileHeight()};
     } else {
         // A label standing in for the imaging view: the header gives the size, the picture is
@@ -84,15 +90,17 @@ QSize loadFitted(View* view, const QString& path)
     }
 }
 
-// The thumbnails' pictures decoded ahead while the strip is rebuilt, frame 1 first.
-const QVector<DecodedPicture>* g_prepared = nullptr;
+// The picture of the thumbnail being made while the strip is rebuilt, decoded ahead.
+const DecodedPicture* g_prepared = nullptr;
 
 // loadFitted with a picture decoded ahead at the thumbnail's size.
 QSize showPrepared(ImagingView* view, const DecodedPicture& decoded)
 {
     view->setDecodeAtViewSize(true);
-    if (view->LoadDecoded(decoded))
+    const bool loaded = view->LoadDecoded(decoded);
+    if (loaded)
         view->FitToView(view->ViewWidth(), view->ViewHeight());
+    view->setToolTip(loaded ? QString() : decoded.error);
     if (!decoded.headerRead)
         return {};
     return {view->FileWidth(), view->FileHeight()};
@@ -259,9 +267,7 @@ void AddFrameThumbnail(int frame)
     // The picture, and the largest size so far.
     const QVector<FrameInfo>& frames = p.animation().Frames;
     if (thumb && frame >= 1 && frame < frames.size()) {
-        const QSize size = g_prepared && frame <= g_prepared->size()
-                               ? showPrepared(thumb, (*g_prepared)[frame - 1])
-                               : loadFitted(thumb, frames[frame].ImageFile);
+        const QSize size = g_prepared ? showPrepared(thumb, *g_prepared) : loadFitted(thumb, frames[frame].ImageFile);
         const int width = std::max(size.width(), 0), height = std::max(size.height(), 0);
         if (width > p.gMaxFrameWidth && fitsInt16(width)) {
             p.gMaxFrameWidth = width;
@@ -312,19 +318,23 @@ void RebuildFrameStrip()
     const int upper = int(P().animation().Frames.size()) - 1;
     if (upper <= 0)
         return;
-    // The thumbnails' pictures are decoded at once on all cores, then placed one by one in order.
-    QVector<DecodedPicture> prepared;
+    // The thumbnails' pictures are decoded on all cores, off the window's thread, and placed one
+    // by one in order as they come: the window goes on painting and the strip fills in.
     frmMain* window = gMainForm();
-    if (window && !window->ledframe.isEmpty() && window->ledframe[0]) {
-        QStringList paths;
+    if (!window || window->ledframe.isEmpty() || !window->ledframe[0]) {
         for (int i = 1; i <= upper; ++i)
-            paths << P().animation().Frames[i].ImageFile;
-        prepared = DecodePictureFiles(paths, QSizeF(window->ledframe[0]->size()));
-        g_prepared = &prepared;
+            AddFrameThumbnail(i);
+        return;
     }
+    QStringList paths;
     for (int i = 1; i <= upper; ++i)
-        AddFrameThumbnail(i);
-    g_prepared = nullptr;
+        paths << P().animation().Frames[i].ImageFile;
+    DecodePictureFiles(paths, QSizeF(window->ledframe[0]->size()), DecodeBudgetBytes,
+                       [](qsizetype index, const DecodedPicture& picture) {
+                           g_prepared = &picture;
+                           AddFrameThumbnail(int(index) + 1);
+                           g_prepared = nullptr;
+                       });
 }
 
 void ShowFrame(int frame)

@@ -201,8 +201,11 @@ void frmFiles::File1_Click()
         lblHeight->setText(QStringLiteral("Height :") + NumberText(ledPreview->FileHeight()));
         m_previewed = path;
     } else {
-        // Not a picture after all: nothing shown, no size.
+        // Not a picture after all, or not readable: nothing shown, no size; the status line says why.
+        const QString why = ledPreview->LoadError();
         emptyPreview();
+        if (!why.isEmpty())
+            lblFile->setText(why);
     }
 }
 

@@ -7,7 +7,7 @@
 // PCX, WMF and whatever Qt cannot read go through GraphicsMagick. The format is found from the file's
 // content. A file that is missing, empty, truncated or not a picture makes the call return false,
 // leaves the view empty and the file values at 0. A picture is shown the way up its file says (the
-// EXIF orientation of a photo), and its width and height are those of the picture so turned. A GIF
+// EXIF orientation of a photo, a JPEG's or a PNG's), and its width and height are those of the picture so turned. A GIF
 // is as large as its logical screen, its first image placed on it where the file says and the rest
 // of the screen see-through.
 //
@@ -24,6 +24,9 @@
 // decodes at view size shows it fitted at once); FitToView fits it to an area keeping its proportions;
 // SetDisplayRect places it anywhere. When the picture is larger than the view, scroll bars appear and
 // moving them (or the wheel) emits Scroll().
+#include "picturedecode.h"
+#include "picturefiles.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -31,43 +34,10 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QScrollBar;
-
-// Start GraphicsMagick once for the whole program; safe to call from any thread, any number of times.
-void InitializeImaging();
-
-// Pictures with more pixels than this (64 x 2^20, "64 million") are not decoded, whatever their depth.
-inline constexpr qint64 MaxPicturePixels = qint64(64) * 1024 * 1024;
-
-// The JPEG quality (1..100) that SaveFile uses for a quality factor (2 best .. 255 worst).
-int JpegQualityForFactor(int factor);
-
-// What the header of a picture file tells, read without decoding the picture.
-struct PictureFileInfo {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;     // the stored depth: GIF colour-table depth, 24 colour JPEG, 8 grey JPEG
-    qint64 sizeBytes = 0;
-};
-// False (and every value 0) when the file is missing, empty or not a picture.
-bool ReadPictureFileInfo(const QString& path, PictureFileInfo* info);
-
-// A picture decoded ahead for a view (on any thread), with what its file's header tells.
-struct DecodedPicture {
-    QImage image;               // null when the file could not be decoded
-    PictureFileInfo info;       // of the decoded picture
-    bool headerRead = false;    // ReadPictureFileInfo's outcome for the file
-    PictureFileInfo header;     // and its values
-};
-// The memory that the decodes of DecodePictureFiles running at once may take.
-inline constexpr qint64 DecodeBudgetBytes = qint64(512) * 1024 * 1024;
-// Decodes the files on all the machine's cores, as many at once as their pictures at full size
-// (from their headers) fit in budgetBytes; a picture larger than that is decoded alone. With a valid
-// fitTo, no larger than fitted there. The results stand in the order of the paths.
-QVector<DecodedPicture> DecodePictureFiles(const QStringList& paths, QSizeF fitTo,
-                                           qint64 budgetBytes = DecodeBudgetBytes);
 
 class ImageView : public QWidget {
     Q_OBJECT
@@ -77,6 +47,9 @@ public:
 
     // Loads the file's picture and shows it; false on failure (the view is then empty).
     bool LoadFile(const QString& path, int = 0, int = 0);
+    // Why the last LoadFile, LoadDecoded or ReadFileInfo failed, as the user is told (the system's
+    // reason when the file could not be opened or read); empty after a success.
+    QString LoadError() const { return m_loadError; }
     // LoadFile with a picture decoded ahead (DecodePictureFiles): shows it, or empties the view
     // when it was not decoded, and takes the file values of its header.
     bool LoadDecoded(const DecodedPicture& decoded);
@@ -177,6 +150,7 @@ private:
 
     std::shared_ptr<Picture> m_picture;
     PictureFileInfo m_info;
+    QString m_loadError;
     QRectF m_display;
     QColor m_backColor;
     bool m_loadingSwitch = false;

@@ -43,22 +43,13 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     return label;
 }
 
-// Why a picture cannot be opened: its header tells when it is larger than the program opens;
+// Why a picture cannot be opened, as the imaging view that tried found it: the system's reason when
+// the file could not be opened or read, the size when it is larger than the program opens;
 // otherwise it could not be decoded.
-QString unreadablePictureText(const QString& path)
+QString unreadablePictureText(const QString& path, const QString& found)
 {
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": there is no such file.");
-    PictureFileInfo info;
-    if (ReadPictureFileInfo(path, &info) && qint64(info.width) * info.height > MaxPicturePixels) {
-        QLocale c = QLocale::c();
-        c.setNumberOptions({});                  // with thousands separators: 67,108,864
-        return QStringLiteral("Kinetra cannot open the picture ") + path + QStringLiteral(": it is ")
-               + QString::number(info.width) + QStringLiteral(" x ") + QString::number(info.height)
-               + QStringLiteral(" pixels (") + c.toString(qint64(info.width) * info.height)
-               + QStringLiteral(" pixels), more than the 64 million pixels (")
-               + c.toString(MaxPicturePixels) + QStringLiteral(") Kinetra opens.");
-    }
+    if (!found.isEmpty())
+        return found;
     return QStringLiteral("Kinetra cannot read the picture ") + path
            + QStringLiteral(". It may be damaged or of a kind Kinetra does not know.");
 }
@@ -293,7 +284,7 @@ void frmImageProc::cmdOpenimg_Click()
     if (!handle) {
         cmdlgPic.FileName = before;
         if (!path.isEmpty())
-            ShowError(unreadablePictureText(path));
+            ShowError(unreadablePictureText(path, m_probe->LoadError()));
         return;
     }
     ledOpen->setShownBitmap(handle);

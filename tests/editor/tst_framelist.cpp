@@ -1,6 +1,9 @@
 // The frame list: adding files as frames, the thumbnail strip's geometry, rebuilding it, showing
 // and moving frames.
 #include "editorfixture.h"
+#include "fileaccess.h"
+
+#include <QTimer>
 
 using namespace edtest;
 
@@ -267,6 +270,65 @@ private slots:
         QCOMPARE(QSize(P().gMaxFrameWidth, P().gMaxFrameHeight), largest);
         QCOMPARE(holderWidthTwips(fx.w.get()), holder);
         QCOMPARE(fx.w->HScroll1->maximum(), scroll);
+    }
+
+    // The pictures of a rebuild are decoded off the window's thread: while the large ones decode,
+    // the window thread goes on with its events (a timer of the window's keeps firing) and the
+    // thumbnails already decoded stand in the strip, in order.
+    void rebuildKeepsTheWindowThreadGoing()
+    {
+        QTemporaryDir pictures;
+        AnimationInfo records;
+        records.Frames.resize(1);
+        for (int i = 1; i <= 5; ++i) {
+            FrameInfo f;
+            f.ImageFile = pictures.filePath(QString("f%1.%2").arg(i).arg(i == 1 ? "jpg" : "png"));
+            if (i == 1) {
+                QVERIFY(makePicture(f.ImageFile, QSize(64, 48)));
+            } else {
+                QImage deep(3000, 3000, QImage::Format_RGBA64);       // 72 MB decoded
+                deep.fill(QColor(40, 90, 160, 200));
+                QVERIFY(deep.save(f.ImageFile, "PNG"));
+            }
+            records.Frames.append(f);
+        }
+        P().animation() = records;
+        QVector<int> seen;                                  // the thumbnails standing at each tick
+        QTimer ticks;
+        ticks.setInterval(5);
+        connect(&ticks, &QTimer::timeout, this, [&] { seen.append(P().gThumbCount); });
+        ticks.start();
+        RebuildFrameStrip();
+        ticks.stop();
+        QCOMPARE(P().gFrameCount, 5);
+        QVERIFY2(!seen.isEmpty(), "no event of the window thread ran while the pictures were decoded");
+        // The small first picture stands while the large ones still decode.
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [](int standing) { return standing >= 1 && standing < 5; }));
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(thumbnailTag(fx.w->ledframe[k]), k);
+    }
+
+    // A thumbnail whose picture cannot be read stays empty and tells why when the pointer rests on
+    // it: the system's reason for a file without read permission, in a rebuild and when added.
+    void unreadablePictureThumbnailTellsWhy()
+    {
+        const QString locked = fx.file("locked.jpg");
+        QVERIFY(makePicture(locked, QSize(64, 48)));
+        QVERIFY(makePicture(fx.file("fine.jpg"), QSize(64, 48)));
+        const QString expected = QStringLiteral("Kinetra cannot open the picture ") + locked
+                                 + QStringLiteral(": Permission denied.");
+        FileChecksHold checks;
+        QVERIFY(makeUnreadable(locked));
+        fx.rebuildWith({{"locked.jpg", QSize()}, {"fine.jpg", QSize()}});
+        AddFrameFile(locked);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(P().gFrameCount, 3);
+        for (const int k : {1, 3}) {
+            QVERIFY(fx.w->ledframe[k]->picture().isNull());
+            QCOMPARE(fx.w->ledframe[k]->toolTip(), expected);
+        }
+        QCOMPARE(fx.w->ledframe[2]->toolTip(), QString());
     }
 
     void rebuildOfNoRecordsMakesNothing()

@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "fileaccess.h"
 
 #include "filemanager/frmfiles.h"
 #include "foundation/button3d.h"
@@ -295,6 +296,42 @@ private slots:
         QVERIFY(w->ledPreview->ShownBitmap() != 0);
         QCOMPARE(w->lblWidth->text(), width);
         QCOMPARE(w->lblHeight->text(), height);
+    }
+
+    // A picture in the list that cannot be read gives no preview and no size; the status line says
+    // why: the system's reason for a file without read permission, else that it may be damaged.
+    void unreadablePreviewTellsWhy_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no read permission") << true << ": Permission denied.";
+        QTest::newRow("damaged") << false << ". It may be damaged or of a kind Kinetra does not know.";
+    }
+    void unreadablePreviewTellsWhy()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString bad = folder.filePath("bad.jpg");
+        writeQtImage(bad, 40, 30, "JPEG");
+        if (!locked) {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.resize(200));
+        }
+        writeGif(folder.filePath("good.gif"), 12, 10);
+        frmFiles* w = open(folder.path());
+        typePattern(w, "*.*");
+        clickRow(w->File1, "good.gif");
+        QVERIFY(w->ledPreview->ShownBitmap() != 0);
+        FileChecksHold checks;
+        if (locked)
+            QVERIFY(makeUnreadable(bad));
+        clickRow(w->File1, "bad.jpg");
+        QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(w->ledPreview->ShownBitmap(), 0);
+        QCOMPARE(w->lblWidth->text(), QString());
+        QCOMPARE(w->lblFile->text(), (locked ? QStringLiteral("Kinetra cannot open the picture ")
+                                             : QStringLiteral("Kinetra cannot read the picture ")) + bad + reason);
     }
 
     // Three rows picked with Ctrl in another order are added in list order, each followed by

@@ -1,5 +1,7 @@
 #include "testmain.h"
+#include "fileaccess.h"
 #include "turnedjpeg.h"
+#include "turnedpng.h"
 
 #include "foundation/imageview.h"
 
@@ -11,6 +13,9 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <cmath>
@@ -59,6 +64,33 @@ QImage stripes(int w, int h, int colours)
             image.setPixel(x, y, c);
     }
     return image;
+}
+
+// Four quadrants: red at the top left, green at the top right, blue at the bottom left, white at the
+// bottom right.
+QImage quadrants(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, y < h / 2 ? (x < w / 2 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                           : (x < w / 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 255)));
+    return image;
+}
+
+// The quadrant colour nearest to a pixel: 'r', 'g', 'b' or 'w' ('?' for none).
+char quadrantColour(QRgb c)
+{
+    const bool r = qRed(c) > 160, g = qGreen(c) > 160, b = qBlue(c) > 160;
+    if (r && g && b)
+        return 'w';
+    if (r && !g && !b)
+        return 'r';
+    if (g && !r && !b)
+        return 'g';
+    if (b && !r && !g)
+        return 'b';
+    return '?';
 }
 
 // `colours` (at most 256) colours that differ only in their lowest bits, scattered over the picture:
@@ -185,6 +217,9 @@ class TestImageView : public QObject {
 private slots:
     void initTestCase()
     {
+        // Large blocks go back to the system as soon as they are freed, whatever was freed before:
+        // the resident memory then shows what each decode takes.
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
         m_dir = testHome() + QStringLiteral("/pictures");
         QDir().mkpath(m_dir);
         writeMagick(stripes(64, 48, 16), path("c16.gif"), "GIF");
@@ -222,6 +257,7 @@ private slots:
                 for (int x = 0; x < 120; ++x)
                     stored.setPixel(x, y, x < 60 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
             writeBytes(path("turned.jpg"), turnedJpeg(stored));
+            writeBytes(path("turned.png"), turnedPng(stored, 6));
         }
         // A picture whose name says nothing about its kind.
         QFile::copy(path("c16.gif"), path("noextension"));
@@ -285,6 +321,8 @@ private slots:
                                     << QPointF(0.5, 0.5);
         QTest::newRow("JPEG, EXIF orientation 6") << "turned.jpg" << QSize(60, 120) << QSize(50, 100)
                                                   << QPointF(0.5, 0.1) << QPointF(0.5, 0.9);
+        QTest::newRow("PNG, eXIf orientation 6") << "turned.png" << QSize(60, 120) << QSize(50, 100)
+                                                 << QPointF(0.5, 0.1) << QPointF(0.5, 0.9);
     }
     void picturesAsShown()
     {
@@ -434,7 +472,15 @@ private slots:
         QVERIFY(writeDeepTiff(file, w, h));
         QVERIFY(QFileInfo(file).size() < 4 * 1024 * 1024);
         ImageView view;
+        // Decoded off the window's thread: the window thread's timers go on meanwhile.
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start();
         QVERIFY(view.LoadFile(file));
+        timer.stop();
+        QVERIFY(ticks > 0);
         QCOMPARE(QSize(view.FileWidth(), view.FileHeight()), QSize(w, h));
         QCOMPARE(view.FileBitsPerPixel(), 48);
         const QImage shown = view.picture();
@@ -721,12 +767,9 @@ private slots:
 #endif
         if (QThread::idealThreadCount() < 2)
             QSKIP("one core decodes one picture at a time anyway");
-        // A 16-bit PNG: decoded whole, 8 bytes a pixel (63 MB), from a small file.
-        const QString big = path("deep2800.png");
-        QImage picture(2800, 2800, QImage::Format_RGBX64);
-        picture.fill(QColor(40, 90, 160));
-        QVERIFY(picture.save(big, "PNG"));
-        picture = QImage();
+        // A 16-bit TIFF: decoded whole, 8 bytes a pixel (63 MB), from a small file.
+        const QString big = path("deep2800.tif");
+        QVERIFY(writeDeepTiff(big, 2800, 2800));
         const QSizeF thumb(104, 88);
         DecodePictureFiles({big}, thumb);                     // the decoders are loaded
         QVector<DecodedPicture> one;
@@ -746,6 +789,274 @@ private slots:
             QCOMPARE(d.image, one[0].image);
         }
         QFile::remove(big);
+    }
+
+    // Every EXIF orientation of a PNG turns it as the same orientation turns a JPEG: the corners of a
+    // picture of four quadrants (stored 120 x 60) land where a browser shows them, full size, as a
+    // thumbnail and decoded ahead; the size read from the header is the picture's as shown.
+    void pngOrientationsAsJpeg_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("bigEndian");
+        QTest::addColumn<QString>("corners");     // top left, top right, bottom left, bottom right
+        QTest::newRow("1 as stored") << 1 << true << "rgbw";
+        QTest::newRow("2 mirrored") << 2 << false << "grwb";
+        QTest::newRow("3 half a turn") << 3 << true << "wbgr";
+        QTest::newRow("4 flipped") << 4 << false << "bwrg";
+        QTest::newRow("5 transposed") << 5 << true << "rbgw";
+        QTest::newRow("6 a quarter clockwise") << 6 << false << "brwg";
+        QTest::newRow("7 transversed") << 7 << true << "wgbr";
+        QTest::newRow("8 a quarter anticlockwise") << 8 << false << "gwrb";
+    }
+    void pngOrientationsAsJpeg()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, bigEndian);
+        QFETCH(QString, corners);
+        const QImage stored = quadrants(120, 60);
+        const QString png = path("orientation.png"), jpeg = path("orientation.jpg");
+        writeBytes(png, turnedPng(stored, orientation, bigEndian));
+        QByteArray jpegBytes = turnedJpeg(stored);
+        const qsizetype at = jpegBytes.indexOf(QByteArrayView("\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06", 10));
+        QVERIFY(at > 0);
+        jpegBytes[at + 9] = char(orientation);
+        writeBytes(jpeg, jpegBytes);
+        const QSize seen = orientation >= 5 ? QSize(60, 120) : QSize(120, 60);
+        for (const QString& file : {png, jpeg}) {
+            PictureFileInfo info;
+            QVERIFY(ReadPictureFileInfo(file, &info));
+            QCOMPARE(QSize(info.width, info.height), seen);
+            ImageView full;
+            QVERIFY(full.LoadFile(file));
+            ImageView thumb;
+            thumb.resize(40, 40);
+            thumb.setDecodeAtViewSize(true);
+            QVERIFY(thumb.LoadFile(file));
+            const QVector<DecodedPicture> ahead = DecodePictureFiles({file}, QSizeF(40, 40));
+            for (const QImage& picture : {full.picture(), thumb.picture(), ahead[0].image}) {
+                QCOMPARE(picture.size(), picture.width() > 40 ? seen : seen.scaled(40, 40, Qt::KeepAspectRatio));
+                const int w = picture.width(), h = picture.height();
+                const char cornerColours[] = {quadrantColour(picture.pixel(2, 2)), quadrantColour(picture.pixel(w - 3, 2)),
+                                              quadrantColour(picture.pixel(2, h - 3)),
+                                              quadrantColour(picture.pixel(w - 3, h - 3)), '\0'};
+                const QString found = QString::fromLatin1(cornerColours);
+                QVERIFY2(found == corners, qPrintable(QFileInfo(file).fileName() + QStringLiteral(": ") + found));
+            }
+        }
+    }
+
+    // A PNG of 16 bits a channel is decoded for a thumbnail a row at a time: the thumbnail is the
+    // whole picture scaled down (colours, alpha, grey), also when its file turns it.
+    void deepPngThumbnailsAsTheWholePicture_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("orientation");       // 0: no eXIf chunk
+        QTest::newRow("RGBA, alpha 128 to 255") << int(QImage::Format_RGBA64) << 0;
+        QTest::newRow("RGB") << int(QImage::Format_RGBX64) << 0;
+        QTest::newRow("grey") << int(QImage::Format_Grayscale16) << 0;
+        QTest::newRow("RGBA turned a quarter") << int(QImage::Format_RGBA64) << 6;
+    }
+    void deepPngThumbnailsAsTheWholePicture()
+    {
+        QFETCH(int, format);
+        QFETCH(int, orientation);
+        QImage stored(600, 400, QImage::Format_RGBA64);
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                stored.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 109), quint16(y * 163), quint16(30000 + (x + y) * 20),
+                                                              quint16(32896 + y * 81)));
+        stored = stored.convertToFormat(QImage::Format(format));
+        const QString file = path("deep-thumb.png");
+        if (orientation)
+            writeBytes(file, turnedPng(stored, orientation));
+        else
+            QVERIFY(stored.save(file, "PNG"));
+        QCOMPARE(fileBytes(file).at(24), char(16));
+        ImageView full;
+        QVERIFY(full.LoadFile(file));
+        const QVector<DecodedPicture> ahead = DecodePictureFiles({file}, QSizeF(100, 100));
+        const QImage thumb = ahead[0].image.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(thumb.size(), orientation ? QSize(67, 100) : QSize(100, 67));
+        const QImage expected = full.picture()
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .scaled(thumb.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_ARGB32);
+        int worst = 0;
+        for (int y = 1; y < thumb.height() - 1; ++y)
+            for (int x = 1; x < thumb.width() - 1; ++x) {
+                const QRgb a = thumb.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        QVERIFY2(worst <= 4, qPrintable(QString::number(worst)));
+    }
+
+    // A JPEG is read from the disk as it is decoded: a small picture followed by half a gigabyte of
+    // nothing (a sparse file, a few kilobytes on the disk) opens within a few megabytes; one whose
+    // header claims more pixels than the cap is refused from its header, with the reason.
+    void hugeJpegFilesStayOnTheDisk()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer keeps freed memory for a while: resident memory says nothing here");
+#endif
+        constexpr qint64 kSparse = qint64(1) << 29;
+        const QString padded = path("padded.jpg");
+        QVERIFY(QFile::copy(path("big.jpg"), padded));
+        QVERIFY(QFile::resize(padded, kSparse));
+        ImageView view;
+        bool loaded = false;
+        const qint64 rise = peakRise([&] { loaded = view.LoadFile(padded); });
+        QFile::remove(padded);
+        QVERIFY(loaded);
+        QCOMPARE(view.picture().size(), QSize(600, 400));
+        QCOMPARE(view.FileSizeBytes(), kSparse);
+        QVERIFY2(rise < 64 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(rise >> 20)));
+
+        // The frame header of the same JPEG made to say 60000 x 40000.
+        QByteArray bytes = fileBytes(path("big.jpg"));
+        const qsizetype sof = bytes.indexOf(QByteArrayView("\xFF\xC0", 2));
+        QVERIFY(sof > 0);
+        bytes[sof + 5] = char(0xEA), bytes[sof + 6] = char(0x60);      // height 60000
+        bytes[sof + 7] = char(0x9C), bytes[sof + 8] = char(0x40);      // width 40000
+        const QString huge = path("huge.jpg");
+        writeBytes(huge, bytes);
+        QVERIFY(QFile::resize(huge, kSparse));
+        const qint64 hugeRise = peakRise([&] { loaded = view.LoadFile(huge); });
+        QVERIFY(!loaded);
+        QVERIFY2(hugeRise < 64 * 1024 * 1024, qPrintable(QStringLiteral("%1 MB").arg(hugeRise >> 20)));
+        QCOMPARE(view.LoadError(), QStringLiteral("Kinetra cannot open the picture ") + huge
+                                       + QStringLiteral(": it is 40000 x 60000 pixels (2,400,000,000 pixels), more "
+                                                        "than the 64 million pixels (67,108,864) Kinetra opens."));
+        QFile::remove(huge);
+    }
+
+    // A picture that cannot be read says why: the system's reason when the system refused it (a file
+    // without read permission, a folder that cannot be searched), else what the program found. The
+    // view, the file information and a decode ahead tell the same.
+    void readErrorsGiveTheirReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");       // what follows "... the picture <path>"
+        QTest::newRow("no read permission") << "locked/photo.jpg" << ": Permission denied.";
+        QTest::newRow("folder not searchable") << "shut/inside/photo.jpg" << ": Permission denied.";
+        QTest::newRow("missing") << "nothing.jpg" << ": there is no such file.";
+        QTest::newRow("a folder") << "locked" << ": it is not a regular file.";
+        QTest::newRow("empty") << "empty.jpg" << ": the file is empty.";
+        QTest::newRow("damaged") << "damaged.jpg" << ". It may be damaged or of a kind Kinetra does not know.";
+    }
+    void readErrorsGiveTheirReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QDir().mkpath(path("locked"));
+        QDir().mkpath(path("shut/inside"));
+        QFile::copy(path("photo.jpg"), path("locked/photo.jpg"));
+        QFile::copy(path("photo.jpg"), path("shut/inside/photo.jpg"));
+        writeBytes(path("empty.jpg"), QByteArray());
+        writeBytes(path("damaged.jpg"), fileBytes(path("photo.jpg")).left(300));
+        const QString file = path(name);
+        const bool read = reason.startsWith(QLatin1Char('.'));
+        const QString expected = (read ? QStringLiteral("Kinetra cannot read the picture ")
+                                       : QStringLiteral("Kinetra cannot open the picture "))
+                                 + file + reason;
+        FileChecksHold checks;
+        QVERIFY(makeUnreadable(path("locked/photo.jpg")));
+        QVERIFY(makeUnreadable(path("shut")));
+        ImageView view;
+        QVERIFY(!view.LoadFile(file));
+        const QString viewError = view.LoadError();
+        QVERIFY(!view.ReadFileInfo(file));
+        const QString infoError = view.LoadError();
+        const QVector<DecodedPicture> ahead = DecodePictureFiles({file}, QSizeF(40, 40));
+        QFile::setPermissions(path("shut"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("locked/photo.jpg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(viewError, expected);
+        QCOMPARE(infoError, expected);
+        QVERIFY(ahead[0].image.isNull());
+        QCOMPARE(ahead[0].error, expected);
+        // The same file readable again: no reason is left behind.
+        if (!name.startsWith(QLatin1String("locked/")))
+            return;
+        QVERIFY(view.LoadFile(file));
+        QCOMPARE(view.LoadError(), QString());
+    }
+
+    // What a decode is counted for matches what it takes: for each kind of picture (a small file of
+    // a large picture), the cost read from the header covers the memory one decode really takes and
+    // is not far above it; a budget of two and a half such costs lets two decodes run at once, and
+    // six copies decoded within it stay within it.
+    void decodeCostsMatchWhatDecodesTake_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("16-bit RGBA PNG") << "cost-rgba64.png";
+        QTest::newRow("16-bit RGB PNG") << "cost-rgb48.png";
+        QTest::newRow("8-bit RGBA PNG") << "cost-argb.png";
+        QTest::newRow("8-bit RGB PNG") << "cost-rgb.png";
+        QTest::newRow("grey PNG") << "cost-grey.png";
+        QTest::newRow("GIF") << "cost.gif";
+        QTest::newRow("JPEG") << "cost.jpg";
+        QTest::newRow("progressive JPEG") << "cost-progressive.jpg";
+        QTest::newRow("PCX") << "cost.pcx";
+    }
+    void decodeCostsMatchWhatDecodesTake()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer keeps freed memory for a while: resident memory says nothing here");
+#endif
+        QFETCH(QString, name);
+        const QString file = path(name);
+        const int side = 1600;
+        if (!QFile::exists(file)) {
+            const auto picture = [side](QImage::Format format) {
+                QImage p(side, side, format);
+                p.fill(QColor(40, 90, 160, 200));
+                return p;
+            };
+            if (name == "cost-rgba64.png")
+                QVERIFY(picture(QImage::Format_RGBA64).save(file, "PNG"));
+            else if (name == "cost-rgb48.png")
+                QVERIFY(picture(QImage::Format_RGBX64).save(file, "PNG"));
+            else if (name == "cost-argb.png")
+                QVERIFY(picture(QImage::Format_ARGB32).save(file, "PNG"));
+            else if (name == "cost-rgb.png")
+                QVERIFY(picture(QImage::Format_RGB32).save(file, "PNG"));
+            else if (name == "cost-grey.png")
+                QVERIFY(picture(QImage::Format_Grayscale8).save(file, "PNG"));
+            else if (name == "cost.gif")
+                writeMagick(stripes(side, side, 16), file, "GIF");
+            else if (name == "cost.jpg")
+                QVERIFY(photo(side, side).save(file, "JPEG", 80));
+            else if (name == "cost.pcx")
+                writeMagick(stripes(side, side, 16), file, "PCX");
+            else {
+                QImageWriter progressive(file, "jpeg");
+                progressive.setProgressiveScanWrite(true);
+                QVERIFY(progressive.write(photo(side, side)));
+            }
+        }
+        const QSizeF thumb(104, 88);
+        DecodePictureFiles({file}, thumb);                    // the decoders are loaded
+        const qint64 cost = PictureDecodeCost(file, thumb);
+        QVector<DecodedPicture> one;
+        const qint64 alone = peakRise([&] { one = DecodePictureFiles({file}, thumb); });
+        QVERIFY(!one[0].image.isNull());
+        constexpr qint64 kSlack = 12 * 1024 * 1024;          // the decoders' own buffers, the sampling
+        QVERIFY2(cost + kSlack >= alone && cost <= alone * 2 + kSlack,
+                 qPrintable(QStringLiteral("counted %1 MB, took %2 MB").arg(cost >> 20).arg(alone >> 20)));
+
+        if (QThread::idealThreadCount() < 2)
+            return;
+        const qint64 budget = cost * 5 / 2;
+        DecodeTally tally;
+        QVector<DecodedPicture> all;
+        const qint64 six = peakRise([&] { all = DecodePictureFiles(QStringList(6, file), thumb, budget, {}, &tally); });
+        QCOMPARE(tally.mostAtOnce, 2);
+        QCOMPARE(tally.costs, QVector<qint64>(6, cost));
+        QVERIFY(tally.mostBudgetAtOnce <= budget);
+        QVERIFY2(six <= budget + 2 * kSlack, qPrintable(QStringLiteral("%1 MB for six within %2 MB")
+                                                            .arg(six >> 20).arg(budget >> 20)));
+        for (const DecodedPicture& d : all)
+            QCOMPARE(d.image, one[0].image);
     }
 
     void fitToViewKeepsProportionsAndCentres()

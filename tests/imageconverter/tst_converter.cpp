@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "fileaccess.h"
 #include "filesizelimit.h"
 #include "turnedjpeg.h"
 
@@ -614,8 +615,14 @@ private slots:
             labels << l->objectName() + '=' + l->text();
         const QByteArray table = w->sTableData;
 
+        // A picture the user may not read: the system's reason.
+        QFile::remove(pic("locked.png"));
+        QVERIFY(QFile::copy(pic("many.png"), pic("locked.png")));
+        FileChecksHold checks;
+        QVERIFY(makeUnreadable(pic("locked.png")));
         for (const QString& name : {QStringLiteral("bad.gif"), QStringLiteral("missing.jpg"), QStringLiteral("huge.jpg"),
-                                    QStringLiteral("badheader.bmp"), QStringLiteral("screen9000.gif")}) {
+                                    QStringLiteral("badheader.bmp"), QStringLiteral("screen9000.gif"),
+                                    QStringLiteral("locked.png")}) {
             m_s.messages->calls.clear();
             open(w, pic(name));
             // Refused, and said so.
@@ -626,13 +633,17 @@ private slots:
             // cannot be decoded may be damaged.
             const bool tooLarge = name == QLatin1String("huge.jpg") || name == QLatin1String("screen9000.gif");
             const bool missing = name == QLatin1String("missing.jpg");
+            const bool locked = name == QLatin1String("locked.png");
+            QCOMPARE(text == QStringLiteral("Kinetra cannot open the picture ") + pic(name)
+                                 + QStringLiteral(": Permission denied."),
+                     locked);
             QCOMPARE(text.contains(QStringLiteral("8000 x 9000 pixels (72,000,000 pixels), more than the 64 million "
                                                   "pixels (67,108,864)")),
                      name == QLatin1String("huge.jpg"));
             QCOMPARE(text.contains(QStringLiteral("9000 x 9000 pixels (81,000,000 pixels)")),
                      name == QLatin1String("screen9000.gif"));
             QCOMPARE(text.contains(QStringLiteral("there is no such file")), missing);
-            QCOMPARE(text.contains(QStringLiteral("may be damaged")), !tooLarge && !missing);
+            QCOMPARE(text.contains(QStringLiteral("may be damaged")), !tooLarge && !missing && !locked);
             QCOMPARE(m_s.messages->calls[0].title, QStringLiteral("Kinetra - Error"));
             QCOMPARE(m_s.messages->calls[0].style, Mb::OkOnly + Mb::Exclamation);
             QCOMPARE(bytesOf(gifWork()), gif);
