@@ -500,12 +500,8 @@ bool WriteSettings(const QString& section, const QList<std::pair<QString, QStrin
             out = withEntries(before, setting.section, {{setting.key, setting.value}});
         }
     }
-    if (out == file->bytes()) {
-        out = withEntries(*file, section, entries);
-    } else {
-        IniFile before(out);
-        out = withEntries(before, section, entries);
-    }
+    IniFile merged(out);
+    out = withEntries(merged, section, entries);
     if (file != &none && out == file->bytes())
         return true;
 
