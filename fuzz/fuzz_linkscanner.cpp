@@ -7,9 +7,9 @@
 //    applet, as read by a small HTML tag reader below that knows nothing of the scanner: per
 //    element, in the page's order, its code base, then the file references among its parameter
 //    values (a value naming a ".class" file whole; a value naming a ".gif", ".jpg", ".jpeg" or
-//    ".au" file by its first comma piece, trimmed of blanks), then its class file below its code
-//    base; each reference once. A page none of whose elements has a parameter value has nothing
-//    to check.
+//    ".au" file by its first comma piece, trimmed of blanks; file types in any case), then its
+//    class file below its code base; each reference once. A page none of whose elements has a
+//    parameter value has nothing to check.
 //
 // The pages made stay where the scanner reads as a browser does: no blanks around "=", no empty
 // value and no blank at either end of one, no line break and no ">" but as "&gt;" inside a value,
@@ -17,7 +17,8 @@
 // reference, no PARAM outside an element, no text outside the tags that holds "applet", "code" or
 // "value". Within that every page may have element and attribute names in any case, values in
 // double quotes, in single quotes or bare, file types in any case (".GIF" names a picture as
-// ".gif" does) and characters written as references, the Latin-1 names (&eacute;) included.
+// ".gif" does, ".CLASS" a class file as ".class" does) and characters written as references, the
+// Latin-1 names (&eacute;) included.
 #include "fuzzsupport.h"
 #include "output/linkscanner.h"
 
@@ -193,7 +194,7 @@ Expected browserReferences(const QString& page)
         if (!e.codeBase.isEmpty() && !expected.codeBases.contains(e.codeBase))
             expected.codeBases.append(e.codeBase);
         for (const QString& value : e.values) {
-            if (value.contains(QLatin1String(".class")))
+            if (value.contains(QLatin1String(".class"), Qt::CaseInsensitive))
                 add(value);
             else if (namesPicture(value))
                 add(trimBlanks(value.section(u',', 0, 0)));
@@ -218,7 +219,7 @@ const char16_t kLetters[] = u"abehkmnrswxyzABEHKMNRSWXYZ0123456789-_~!()+.:@#$*[
 const char32_t kOthers[] = {U'\u00e9', U'\u00c9', U'\u00df', U'\u00fc', U'\u00e0', U'\u00a9',
                             U'\u20ac', U'\u4e2d', U'\U0001F600'};
 const char* const kTypes[] = {".gif", ".jpg", ".jpeg", ".au", ".class", ".png", ".txt", ".giff"};
-const char* const kTypesInCapitals[] = {".GIF", ".Jpg", ".JPEG", ".AU", ".gIf"};
+const char* const kTypesInCapitals[] = {".GIF", ".Jpg", ".JPEG", ".AU", ".gIf", ".CLASS", ".Class"};
 
 // A value as a browser hands it (never empty, no blank or tab at either end).
 QString makeValue(FuzzedDataProvider& in, bool quoted)

@@ -31,5 +31,21 @@ gm convert -size 6x4 gradient:yellow-navy -colors 16 "BMP2:$out/fuzz_picturehead
 gm convert -size 6x4 gradient:yellow-navy -colors 16 -type Palette "BMP3:$out/fuzz_pictureheader/p4.bmp"
 gm convert -size 6x4 gradient:white-black -colorspace gray "$out/fuzz_pictureheader/grey.png"
 gm convert -size 6x4 gradient:yellow-navy -colors 5 "PNG8:$out/fuzz_pictureheader/palette.png"
+# The common kinds of each format, whose depth the reader works out in its own way. A fuzzer cannot
+# make them from the others: a PNG header carries a checksum, and a BMP's pixels must fill its size.
+# PNG: RGB, RGBA, grey with alpha, 16 bits a sample (grey, RGB, RGBA), 1-bit grey.
+gm convert -size 6x4 gradient:yellow-navy "PNG24:$out/fuzz_pictureheader/rgb.png"
+gm convert -size 6x4 gradient:yellow-navy -matte -fill '#ff000080' -draw 'point 1,1' "PNG32:$out/fuzz_pictureheader/rgba.png"
+gm convert -size 6x4 gradient:white-black -colorspace gray -matte -fill '#80808080' -draw 'point 1,1' \
+    -type GrayscaleMatte -depth 8 "$out/fuzz_pictureheader/grey-alpha.png"
+gm convert -size 6x4 gradient:white-black -colorspace gray -depth 16 "$out/fuzz_pictureheader/grey16.png"
+gm convert -size 6x4 gradient:yellow-navy -depth 16 "$out/fuzz_pictureheader/rgb16.png"
+gm convert -size 6x4 gradient:yellow-navy -matte -fill '#ff000080' -draw 'point 1,1' -depth 16 \
+    "$out/fuzz_pictureheader/rgba16.png"
+gm convert -size 6x4 gradient:white-black -monochrome "$out/fuzz_pictureheader/mono.png"
+# BMP: 1 bit and 24 bits a pixel. JPEG: grey.
+gm convert -size 6x4 gradient:white-black -monochrome "BMP3:$out/fuzz_pictureheader/mono.bmp"
+gm convert -size 6x4 gradient:yellow-navy -type TrueColor "BMP3:$out/fuzz_pictureheader/rgb24.bmp"
+gm convert -size 6x4 gradient:white-black -type Grayscale "$out/fuzz_pictureheader/grey.jpg"
 cp "$out"/fuzz_pictureheader/* "$out/fuzz_pictureload/"
 cp "$out"/fuzz_gif/*.gif "$out/fuzz_pictureload/"

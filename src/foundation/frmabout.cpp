@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace {
@@ -176,6 +177,8 @@ void frmAbout::showMainWindowOnce()
     m_mainWindowShown = true;
     if (mainWindowLauncher())
         mainWindowLauncher()();
+    // The main window is up: from here closing the program's last window ends the program.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
 }
 
 void frmAbout::closeEvent(QCloseEvent* event)

@@ -249,8 +249,9 @@ bool stampTrusted(const SettingsCopy& copy)
 
 int (*g_fileStatus)(const char*, struct stat*) = ::stat;
 
-// The largest settings file read: a settings file holds a few dozen short lines.
-constexpr qint64 kMaxSettingsBytes = 1 << 20;
+// The largest settings file read. A settings file holds a few dozen short lines, but the
+// remembered lists of years (and what other tools leave in it) can make it megabytes.
+constexpr qint64 kMaxSettingsBytes = qint64(64) << 20;
 
 // Reads the settings file: a regular file only (a FIFO would block for good, a device never
 // ends), and at most kMaxSettingsBytes. On failure *reason says what is wrong.
@@ -272,14 +273,30 @@ bool readFile(const QString& fileName, QByteArray& bytes, QString* reason)
         *reason = QStringLiteral("it is not a regular file");
         return false;
     }
-    bytes = file.read(kMaxSettingsBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxSettingsBytes >> 20);
+    if (info.st_size > kMaxSettingsBytes) {
+        *reason = tooLarge;
         return false;
+    }
+    // The size told is where reading starts; a file that grows meanwhile is read to its end, up to
+    // the limit.
+    bytes.clear();
+    bytes.reserve(qsizetype(info.st_size) + 1);
+    constexpr qint64 kPiece = qint64(1) << 20;
+    for (;;) {
+        const QByteArray piece = file.read(qMin(kPiece, kMaxSettingsBytes + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError) {
+            bytes.clear();
+            *reason = file.errorString();
+            return false;
+        }
+        bytes += piece;
+        if (piece.isEmpty() || bytes.size() > kMaxSettingsBytes)
+            break;
     }
     if (bytes.size() > kMaxSettingsBytes) {
         bytes.clear();
-        *reason = QStringLiteral("it is larger than %1 KB").arg(kMaxSettingsBytes / 1024);
+        *reason = tooLarge;
         return false;
     }
     return true;
@@ -500,12 +517,8 @@ bool WriteSettings(const QString& section, const QList<std::pair<QString, QStrin
             out = withEntries(before, setting.section, {{setting.key, setting.value}});
         }
     }
-    if (out == file->bytes()) {
-        out = withEntries(*file, section, entries);
-    } else {
-        IniFile before(out);
-        out = withEntries(before, section, entries);
-    }
+    IniFile merged(out);
+    out = withEntries(merged, section, entries);
     if (file != &none && out == file->bytes())
         return true;
 

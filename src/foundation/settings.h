@@ -11,9 +11,10 @@
 // The file is a profile file of "[section]" lines, each followed by "key=value" lines. Section and
 // key names are found without regard to case; a value read loses its leading and trailing blanks and
 // tabs and one pair of surrounding quotes ("..." or '...'), and comes back whole. A missing file,
-// section or key reads as the empty text. Only a regular file of at most 1 MB is read: any other
-// file (a FIFO, a device, a larger file) reads as empty, and the error box says once what is wrong
-// with it; writes to it fail. A write creates the file, the section or the key when
+// section or key reads as the empty text. Only a regular file of at most 64 MB is read: any other
+// file (a FIFO, a device, a folder, a larger file) reads as empty, and the error box says once what
+// is wrong with it; writes to it are refused (nothing is ever written into a FIFO or a device)
+// and the error box says so once. A write creates the file, the section or the key when
 // missing and otherwise replaces the value in place; every other line of the file stays as it was,
 // byte for byte. New lines end in CR LF; files with LF or CR line ends are read as well. An empty
 // value is written as "key=" (the key stays). A value cannot break the file: its CR and LF

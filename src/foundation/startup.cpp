@@ -4,6 +4,8 @@
 #include "paths.h"
 #include "services.h"
 
+#include <QGuiApplication>
+
 #include <exception>
 
 namespace {
@@ -80,6 +82,10 @@ void Main()
     // From here a failure ends the program.
     G().gCrLf = QStringLiteral("\r\n");
     G().gPreviewFolder = ProgramFolder();
+    // Until the main window is up, a box of the start-up (a settings file that cannot be read, say)
+    // is the only window that counts as one of the program's: answering it must not end the
+    // program. The splash gives this back once the main window has been shown.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // Referring to the splash makes it (its load runs); the caption change then shows it.
     frmAbout::instance()->setRefreshCaption(QStringLiteral("intro"));
 }

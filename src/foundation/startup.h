@@ -5,7 +5,9 @@
 #include <functional>
 
 // The program's entry procedure: raises gStartingUp, sets the help file, gSettingsFile, gCrLf and
-// gPreviewFolder, and wakes the splash (frmAbout) through its lblRefresh caption "intro".
+// gPreviewFolder, and wakes the splash (frmAbout) through its lblRefresh caption "intro". Until the
+// splash has shown the main window, closing the last window (a box of the start-up) does not end
+// the program.
 void Main();
 
 // The main window belongs to a higher area: main() installs the routine that shows it (its load

@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestFileWrite : public QObject {
     Q_OBJECT
@@ -85,6 +89,45 @@ private slots:
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(!CopyFileWhole(fifo, target, &error));   // returns at once instead of blocking
         QCOMPARE(bytesOf(target), QByteArray(5000, 'c'));
+    }
+
+    // The limit is the test's, not its output's: with the output going to a file already past the
+    // limit, what the test prints meanwhile (its FAIL line) is in the file, in order.
+    void limitLeavesTheTestsOutputAlone_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::newRow("standard output") << STDOUT_FILENO;
+        QTest::newRow("standard error") << STDERR_FILENO;
+    }
+    void limitLeavesTheTestsOutputAlone()
+    {
+        QFETCH(int, stream);
+        FILE* const out = stream == STDOUT_FILENO ? stdout : stderr;
+        const QString log = testHome() + "/output.txt";
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(QByteArray(100, '-') + '\n') == 101 && file.flush());
+        std::fflush(out);
+        const int real = dup(stream);
+        QVERIFY(real >= 0);
+        QVERIFY(dup2(file.handle(), stream) == stream);
+        {
+            const FileSizeLimit cap{8};
+            std::fprintf(out, "FAIL!  : printed under the limit\n");
+            std::fflush(out);
+            // Other files keep the limit.
+            QFile other(testHome() + "/other.txt");
+            if (other.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                other.write(QByteArray(100, 'x'));
+                other.close();
+            }
+        }
+        std::fprintf(out, "after the limit\n");
+        std::fflush(out);
+        dup2(real, stream);
+        close(real);
+        QCOMPARE(bytesOf(log), QByteArray(100, '-') + "\nFAIL!  : printed under the limit\nafter the limit\n");
+        QCOMPARE(QFileInfo(testHome() + "/other.txt").size(), 8);
     }
 };
 

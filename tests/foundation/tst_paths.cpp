@@ -154,6 +154,35 @@ private slots:
         QCOMPARE(PathExists(name), path);
     }
 
+    // Inside a folder is below it step by step: a sibling whose name only starts like the folder's
+    // is outside.
+    void isWithinFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("a file in the folder") << "/home/u/proj/x.gif" << "/home/u/proj" << true;
+        QTest::newRow("deeper down") << "/home/u/proj/a/b/x.gif" << "/home/u/proj" << true;
+        QTest::newRow("the folder itself") << "/home/u/proj" << "/home/u/proj" << true;
+        QTest::newRow("folder written with a final slash") << "/home/u/proj/x.gif" << "/home/u/proj/" << true;
+        QTest::newRow("the folder itself, written with a final slash") << "/home/u/proj" << "/home/u/proj/" << true;
+        QTest::newRow("a sibling whose name starts alike") << "/home/u/proj2/x.gif" << "/home/u/proj" << false;
+        QTest::newRow("the sibling itself") << "/home/u/proj2" << "/home/u/proj" << false;
+        QTest::newRow("a sibling, folder with a final slash") << "/home/u/proj2/x.gif" << "/home/u/proj/" << false;
+        QTest::newRow("a file beside the folder") << "/home/u/proj.gif" << "/home/u/proj" << false;
+        QTest::newRow("the folder above") << "/home/u" << "/home/u/proj" << false;
+        QTest::newRow("another case") << "/home/u/Proj/x.gif" << "/home/u/proj" << false;
+        QTest::newRow("anything is within the root") << "/home/u/x.gif" << "/" << true;
+        QTest::newRow("no folder") << "/home/u/x.gif" << "" << false;
+    }
+    void isWithinFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(bool, within);
+        QCOMPARE(IsWithinFolder(path, folder), within);
+    }
+
     // The local file an address of a page leads to, as a browser resolves it against the page's
     // own address; empty for an address that names no file on this machine.
     void addressToPath_data()

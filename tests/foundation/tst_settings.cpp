@@ -5,6 +5,7 @@
 
 #include "filesizelimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,6 +74,7 @@ private slots:
         resetFoundationGlobals();
         m_file = testHome() + "/kinetra.ini";
         QFile::remove(m_file);
+        QDir().rmdir(m_file);
         G().gSettingsFile = m_file;
     }
     void cleanup() { SetSettingsFileStatus(nullptr); }
@@ -322,27 +324,34 @@ private slots:
         QCOMPARE(bytesOf(m_file), QByteArray("[A]\r\nk=old\r\n[B]\r\nx=1\r\n"));
     }
 
-    // A settings file that is not a regular file, or too large to be one, is not read: reads give
-    // the empty text at once, the error box says once what is wrong, and writes leave it alone.
+    // A settings file that is not a regular file, or larger than the program reads, is not read:
+    // reads give the empty text at once and the error box says once what is wrong. Writes leave
+    // it alone, and the box for them comes once as well.
     void settingsFileThatIsNotAFile_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("FIFO") << "fifo" << "it is not a regular file";
         QTest::newRow("link to /dev/zero") << "zero" << "it is not a regular file";
-        QTest::newRow("larger than 1 MB") << "large" << "it is larger than 1024 KB";
+        QTest::newRow("folder") << "folder" << "it is not a regular file";
+        QTest::newRow("larger than 64 MB") << "large" << "it is larger than 64 MB";
     }
     void settingsFileThatIsNotAFile()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
         const QByteArray path = QFile::encodeName(m_file);
-        if (kind == "fifo")
+        if (kind == "fifo") {
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
-        else if (kind == "zero")
+        } else if (kind == "zero") {
             QVERIFY(QFile::link("/dev/zero", m_file));
-        else
-            setBytes("[A]\r\nk=v\r\n" + QByteArray(1 << 20, ';'));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(m_file));
+        } else {
+            // One byte past the limit; the file is sparse, so it costs no disk.
+            setBytes("[A]\r\nk=v\r\n");
+            QVERIFY(QFile::resize(m_file, (qint64(64) << 20) + 1));
+        }
         const Scripted s = installScriptedServices();
         const auto& messages = s.messages->calls;
         QCOMPARE(ReadSetting("A", "k"), QString());
@@ -350,9 +359,39 @@ private slots:
         QCOMPARE(messages.size(), qsizetype(1));
         QCOMPARE(messages[0].text, QStringLiteral("The settings could not be read from %1: %2").arg(m_file, reason));
         QVERIFY(!WriteSetting("A", "k", "new"));
+        QVERIFY(!WriteSetting("A", "j", "new"));
+        QCOMPARE(messages.size(), qsizetype(2));
+        QCOMPARE(messages[1].text, QStringLiteral("The settings could not be saved to %1: %2").arg(m_file, reason));
         QCOMPARE(QFileInfo(m_file).isSymLink(), kind == "zero");
         QCOMPARE(QFileInfo(m_file).isFile(), kind == "large");
+        QCOMPARE(QFileInfo(m_file).isDir(), kind == "folder");
+        if (kind == "folder")
+            QVERIFY(QDir(m_file).isEmpty());
+        if (kind == "large")
+            QCOMPARE(QFileInfo(m_file).size(), (qint64(64) << 20) + 1);
+        QDir().rmdir(m_file);
         QFile::remove(m_file);
+    }
+
+    // Remembered lists grow: a settings file of megabytes is read whole, to its last line, and
+    // written back with every line kept.
+    void largeFileIsReadWhole()
+    {
+        QByteArray bytes("[General]\r\nINI_GEN_TUTORIAL=Yes\r\n");
+        for (int n = 0; bytes.size() < 5 * (1 << 20); ++n) {
+            bytes += "[URLCOMBO]\r\n";
+            for (int k = 0; k < 10; ++k)
+                bytes += QStringLiteral("COMBO%1=http://www.example.com/pages/%2/%1.html\r\n").arg(k).arg(n).toUtf8();
+        }
+        bytes += "[File Locations]\r\nDefault Directory=/home/u/pictures\r\n";
+        setBytes(bytes);
+        const Scripted s = installScriptedServices();
+        QCOMPARE(ReadSetting(Ini::General, Ini::Tutorial), QString("Yes"));
+        QCOMPARE(ReadSetting(Ini::FileLocations, Ini::DefaultDirectory), QString("/home/u/pictures"));
+        QVERIFY(WriteSetting(Ini::General, Ini::ToolTips, "No"));
+        QVERIFY(s.messages->calls.isEmpty());
+        bytes.replace("INI_GEN_TUTORIAL=Yes\r\n", "INI_GEN_TUTORIAL=Yes\r\nToolTips=No\r\n");
+        QCOMPARE(bytesOf(m_file), bytes);
     }
 
     // A settings file written in the Windows code page reads with its accents; writing another

@@ -12,6 +12,20 @@
 #include <QTimer>
 #include <stdexcept>
 
+// While it lives, the splash's timers run but never beat: their timer events are dropped.
+class HeldSplashTimers : public QObject {
+public:
+    HeldSplashTimers() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldSplashTimers() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Timer && qobject_cast<frmAbout*>(watched->parent())
+            && (watched->objectName() == QLatin1String("timsplash") || watched->objectName() == QLatin1String("Timer2"));
+    }
+};
+
 class TestStartup : public QObject {
     Q_OBJECT
 
@@ -62,6 +76,9 @@ private slots:
 
     void mainSetsTheModuleVariablesAndShowsTheSplash()
     {
+        // Main starts the splash's timers and runs pending events: on a busy machine the picture
+        // timer could beat in there and change the logo. Here neither timer beats.
+        HeldSplashTimers held;
         Main();
         QCOMPARE(G().gStartingUp, true);
         // The help file's name is still empty: the program folder and a separator.
@@ -85,6 +102,7 @@ private slots:
         QVERIFY(splash->lblVersion->geometry().top() >= splash->height());   // never seen
         QVERIFY(!splash->lblRefresh->isVisible());
         QVERIFY(splash->lblRefresh->text().isEmpty());   // the signal is taken and cleared
+        QCOMPARE(splash->logoStep(), 0);
         QVERIFY(splash->timsplash->isActive());
         QCOMPARE(splash->timsplash->interval(), 100);
         QVERIFY(splash->Timer2->isActive());

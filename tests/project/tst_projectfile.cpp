@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <QElapsedTimer>
-
+#include <atomic>
 #include <csignal>
-#include <sys/stat.h>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ProjectDocument)
 
@@ -645,19 +648,36 @@ private slots:
         QVERIFY(!saved.contains("\xEF\xBF\xBD"));
     }
 
-    // Only regular files are read: a FIFO would block the open until someone writes to it.
+    // Only regular files are read: a FIFO would block the open until someone writes to it. The
+    // test stands by as that writer while the file is read: a reader that opened the FIFO (and
+    // waited there) lets the writer's open succeed, and the writer lets it go on.
     void fifoRefusedAtOnce()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("pipe.zel");
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        std::atomic<bool> done{false};
+        std::atomic<bool> opened{false};
+        std::thread writer([&] {
+            const QByteArray name = QFile::encodeName(path);
+            while (!done) {
+                // Fails at once (ENXIO) while nobody has the FIFO open for reading.
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::yield();
+            }
+        });
         ProjectDocument doc;
         QString error;
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!ReadProjectFile(path, doc, &error));
+        const bool read = ReadProjectFile(path, doc, &error);
+        done = true;
+        writer.join();
+        QVERIFY(!read);
         QVERIFY(error.contains("not a regular file"));
-        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY2(!opened, "the FIFO was opened for reading");
     }
 
     void lineEnds_data()

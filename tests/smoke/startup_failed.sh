@@ -6,7 +6,7 @@ exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-KINETRA_FAULT=load-unanswered KINETRA_SMOKE_DEADLINE=60 sh "$here/startup.sh" "$exe" >"$out" 2>&1
+KINETRA_FAULT=load-unanswered KINETRA_SMOKE_DEADLINE=20 sh "$here/startup.sh" "$exe" >"$out" 2>&1
 status=$?
 cat "$out"
 [ $status -ne 0 ] || { echo "FAIL: the check passed a start-up without its main window"; exit 1; }

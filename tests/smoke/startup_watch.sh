@@ -2,15 +2,20 @@
 # Runs inside the virtual display of startup.sh. An X event watcher records, in the order the
 # X server saw them, the creation, mapping and unmapping of every top-level window, so the check
 # does not depend on how fast the machine is.
+#
+# KINETRA_SMOKE_HOME names a program folder made ready by the caller (its kinetra.ini, say): the
+# program runs there, its output stays in out there, and the folder is left for the caller.
 set -u
 exe=$1
-home=$(mktemp -d)
+home=${KINETRA_SMOKE_HOME:-}
+own_home=""
+[ -n "$home" ] || { home=$(mktemp -d); own_home=yes; }
 pid=""
 xevpid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     [ -n "$xevpid" ] && kill "$xevpid" 2>/dev/null && wait "$xevpid" 2>/dev/null
-    rm -rf "$home"
+    [ -n "$own_home" ] && rm -rf "$home"
 }
 trap cleanup EXIT
 fail() {
