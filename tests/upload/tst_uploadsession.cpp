@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -96,6 +97,35 @@ class TestUploadSession : public QObject {
     static FtpUploadSession& session(const frmUpload& w) { return *static_cast<FtpUploadSession*>(w.session()); }
     static void send(frmUpload& w) { QTest::mouseClick(w.btnSend[0], Qt::LeftButton); }
     static void check(frmUpload& w) { QTest::mouseClick(w.command1, Qt::LeftButton); }
+
+    // Sends with the program's real message boxes. Each box, once it is the active window, is
+    // noted and answered with Enter where its focus is, unless `answer` (given the box and how many
+    // boxes came before it) answers it itself and returns true.
+    struct RealBoxes {
+        QStringList texts, details;
+    };
+    RealBoxes sendAnsweringRealBoxes(frmUpload& w, const std::function<bool(QMessageBox*, int)>& answer = {})
+    {
+        RealBoxes seen;
+        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&seen, &answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool() || !box->isActiveWindow())
+                return;
+            box->setProperty("answered", true);
+            seen.texts << box->text();
+            seen.details << box->detailedText();
+            if (answer && answer(box, int(seen.texts.size()) - 1))
+                return;
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        answering.start(20);
+        send(w);
+        answering.stop();
+        services().messages = std::move(scripted);
+        return seen;
+    }
 
     void makeOnServer(const QString& folder) { QVERIFY(QDir(server->root()).mkpath(folder)); }
 
@@ -437,22 +467,9 @@ private slots:
         }
         auto w = openWindow(rows);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
-        QStringList boxes, details;
-        QTimer answering;
-        connect(&answering, &QTimer::timeout, this, [&boxes, &details] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool() || !box->isActiveWindow())
-                return;
-            box->setProperty("answered", true);
-            boxes << box->text();
-            details << box->detailedText();
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
-        answering.start(20);
-        send(*w);
-        answering.stop();
-        services().messages = std::move(scripted);
+        const RealBoxes seen = sendAnsweringRealBoxes(*w);
+        const QStringList& boxes = seen.texts;
+        const QStringList& details = seen.details;
         QCOMPARE(boxes, QStringList{QStringLiteral("These files were not sent:")});
         QCOMPARE(details, QStringList{lines.join(u'\n')});
     }
@@ -1003,27 +1020,14 @@ private slots:
         if (!duringTheQuestion)
             QVERIFY(swap());
 
-        std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
-        QStringList boxes;
         bool swapped = false;
-        QTimer answering;
-        connect(&answering, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool() || !box->isActiveWindow())
-                return;
-            box->setProperty("answered", true);
-            boxes << box->text();
-            if (duringTheQuestion && boxes.size() == 1) {
-                swapped = swap();
-                box->button(QMessageBox::Yes)->click();
-                return;
-            }
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-        });
-        answering.start(20);
-        send(*w);
-        answering.stop();
-        services().messages = std::move(scripted);
+        const QStringList boxes = sendAnsweringRealBoxes(*w, [&](QMessageBox* box, int before) {
+            if (!duringTheQuestion || before > 0)
+                return false;
+            swapped = swap();
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        }).texts;
 
         QVERIFY(!server->existsOnServer(QStringLiteral("www/pics/a.gif")));
         QVERIFY(server->existsOnServer(QStringLiteral("www/zel.class")));
@@ -1194,21 +1198,9 @@ private slots:
             boxes = shownTexts();
         } else {
             // The real boxes, answered with Enter where the focus is.
-            std::unique_ptr<MessageService> scripted = std::exchange(services().messages, createRealMessageService());
-            QTimer answering;
-            connect(&answering, &QTimer::timeout, this, [&boxes, &details] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || box->property("answered").toBool() || !box->isActiveWindow())
-                    return;
-                box->setProperty("answered", true);
-                boxes << box->text();
-                details << box->detailedText();
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            });
-            answering.start(20);
-            send(*w);
-            answering.stop();
-            services().messages = std::move(scripted);
+            const RealBoxes seen = sendAnsweringRealBoxes(*w);
+            boxes = seen.texts;
+            details = seen.details;
         }
         QDir::setCurrent(m_startFolder);
 
