@@ -11,7 +11,9 @@ command -v dbus-run-session >/dev/null 2>&1 || skip "dbus-run-session is missing
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "the accessibility client (python3-pyatspi) is missing"
 
 if [ "${1:-}" != "--inside" ]; then
-    exec xvfb-run -a -s '-screen 0 1280x1024x24' dbus-run-session -- sh "$0" --inside "$@"
+    # Tests run side by side: each starts its search for a free display at a number of its own, so
+    # two that start at once do not both take the first free one.
+    exec xvfb-run -a -n $((100 + $$ % 30000)) -s '-screen 0 1280x1024x24' dbus-run-session -- sh "$0" --inside "$@"
 fi
 shift
 exe=$1

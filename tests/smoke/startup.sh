@@ -7,4 +7,6 @@
 # KINETRA_SMOKE_DEADLINE seconds (150) after the start.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$here/startup_watch.sh" "$1"
+# Tests run side by side: each starts its search for a free display at a number of its own, so
+# two that start at once do not both take the first free one.
+exec xvfb-run -a -n $((100 + $$ % 30000)) -s "-screen 0 1024x768x24" sh "$here/startup_watch.sh" "$1"
