@@ -192,7 +192,7 @@ QString AnchorRelativePath(const QString& folder, const QString& path)
     return JoinPath(folder, path);
 }
 
-QString ListMatchingFiles(QString& pattern, QStringList& list)
+QStringList ListMatchingFiles(QString& pattern)
 {
     const qsizetype nul = pattern.indexOf(QChar(0));
     if (nul >= 0 && nul < pattern.size() - 1)
@@ -205,10 +205,7 @@ QString ListMatchingFiles(QString& pattern, QStringList& list)
     for (const QString& name : searchFolder(search, true))
         if (n < 3 || GetExtension(name).size() == n)
             kept << name;
-    if (kept.isEmpty())
-        return QString();
-    list = kept;
-    return kept.join(QLatin1Char(','));
+    return kept;
 }
 
 QString StripColonSuffix(const QString& text)

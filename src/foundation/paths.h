@@ -38,7 +38,10 @@ QString FileAddress(const QString& path);
 // address names no file on this machine: one with a scheme other than "file:" (a web address),
 // "file://" with another host, or a relative reference under a base on the web.
 QString AddressToPath(const QString& page, const QString& reference, const QString& base = QString());
-QString ListMatchingFiles(QString& pattern, QStringList& list);
+// The names of the files in the pattern's folder that match its name ("*" and "?"), as on disk; a
+// pattern whose extension has 3 characters or more keeps only names whose extension is as long.
+// The pattern is cut at a NUL.
+QStringList ListMatchingFiles(QString& pattern);
 QString StripColonSuffix(const QString& text);
 // Deletes path when it is a regular file; never a folder, and a symbolic link is not followed.
 bool DeleteRegularFile(const QString& path);

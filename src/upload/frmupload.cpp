@@ -538,8 +538,8 @@ void frmUpload::btnAdd_Click()
 
     // A pattern: one row per matching file, with the file's full path. No match, no row.
     QString pattern = name;
-    QStringList names;
-    if (ListMatchingFiles(pattern, names).isEmpty())
+    const QStringList names = ListMatchingFiles(pattern);
+    if (names.isEmpty())
         return;
     const QString folder = pattern.left(pattern.lastIndexOf(u'/') + 1);
     for (const QString& file : names) {

@@ -242,30 +242,26 @@ private slots:
     void listMatchingFiles_data()
     {
         QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("list");
         QTest::newRow("htm, not html, no hidden")
-            << "@/site/*.htm" << "Index.htm,b.htm" << QStringList{"Index.htm", "b.htm"};
+            << "@/site/*.htm" << QStringList{"Index.htm", "b.htm"};
         QTest::newRow("names as on disk; a comma stays in its name")
-            << "@/site/*.gif" << "My Pic.GIF,x,y.gif" << QStringList{"My Pic.GIF", "x,y.gif"};
+            << "@/site/*.gif" << QStringList{"My Pic.GIF", "x,y.gif"};
         QTest::newRow("short extension keeps every match")
-            << "@/site/*.h*" << "Index.htm,b.htm,c.html" << QStringList{"Index.htm", "b.htm", "c.html"};
+            << "@/site/*.h*" << QStringList{"Index.htm", "b.htm", "c.html"};
         QTest::newRow("pattern extension of 4 keeps only names with 4")
-            << "@/site/*.htm*" << "c.html" << QStringList{"c.html"};
-        QTest::newRow("folders are not listed") << "@/pics/*.gif" << "a.gif,b.gif" << QStringList{"a.gif", "b.gif"};
-        QTest::newRow("cut at a NUL") << QString("@/site/b.htm") + QChar(0) + "junk" << "b.htm" << QStringList{"b.htm"};
-        QTest::newRow("nothing matches: list untouched") << "@/site/*.bmp" << "" << QStringList{"keep"};
-        QTest::newRow("missing folder") << "@/none/*.gif" << "" << QStringList{"keep"};
+            << "@/site/*.htm*" << QStringList{"c.html"};
+        QTest::newRow("folders are not listed") << "@/pics/*.gif" << QStringList{"a.gif", "b.gif"};
+        QTest::newRow("cut at a NUL") << QString("@/site/b.htm") + QChar(0) + "junk" << QStringList{"b.htm"};
+        QTest::newRow("nothing matches") << "@/site/*.bmp" << QStringList{};
+        QTest::newRow("missing folder") << "@/none/*.gif" << QStringList{};
     }
     void listMatchingFiles()
     {
         QFETCH(QString, pattern);
-        QFETCH(QString, expected);
         QFETCH(QStringList, list);
         pattern.replace("@", T);
-        QStringList got{"keep"};
-        QCOMPARE(ListMatchingFiles(pattern, got), expected);
-        QCOMPARE(got, list);
+        QCOMPARE(ListMatchingFiles(pattern), list);
         QVERIFY(!pattern.contains(QChar(0)));
     }
 
