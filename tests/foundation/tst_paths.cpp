@@ -208,6 +208,7 @@ private slots:
         // The page's own path is no address: its "%" stays a "%", only the reference's escapes count.
         QTest::newRow("%20 in the page's folder") << "/u/my%20site/index.htm" << "pics/a.gif" << "" << "/u/my%20site/pics/a.gif";
         QTest::newRow("%41 in the page's folder") << "/u/site%41/index.htm" << "a.gif" << "" << "/u/site%41/a.gif";
+        QTest::newRow("# and ? in the page's folder") << "/u/Web #2/a?b/index.htm" << "../c.gif" << "" << "/u/Web #2/c.gif";
         QTest::newRow("escape in both") << "/u/my%20site/index.htm" << "my%20pic.gif" << "" << "/u/my%20site/my pic.gif";
         QTest::newRow("folder named like a dot step") << "/u/%2e%2e/index.htm" << "a.gif" << "" << "/u/%2e%2e/a.gif";
         QTest::newRow("up from a %-folder") << "/u/a%20b/c/index.htm" << "../d.gif" << "" << "/u/a%20b/d.gif";
