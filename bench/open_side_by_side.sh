@@ -30,23 +30,9 @@ case $kind in
 esac
 gm convert -size 100x100 xc:'#336699' "$work/small/one.gif"
 
-# project <folder> <extension>: a project of $frames copies of the folder's picture.
-project() {
-    {
-        printf 'Zel Title:   ZEL\r\nCode Base :   \r\nWidth :       100\r\nHeight :      100\r\n'
-        printf 'Center :      0\r\nRepeat :      0\r\nBG Color :    \r\nBG Image :    \r\nTiled  :      0\r\n'
-        printf 'TotalFrames: %d\r\n' "$frames"
-        i=1
-        while [ $i -le "$frames" ]; do
-            cp "$1/one.$2" "$1/f$i.$2"
-            printf 'Frame_%d :       %s\r\nStartPos_%d :    1\r\nURL_%d :         \r\n' $i "$1/f$i.$2" $i $i
-            printf 'Target_:%d :      0\r\nEffect_:%d :      0\r\nSpeed_:%d :      10\r\nRotate_:%d :      0\r\nDelay_:%d :      0\r\n' $i $i $i $i $i
-            i=$((i + 1))
-        done
-    } > "$1/project.zel"
-}
-project "$work/big" $ext
-project "$work/small" gif
+. "$here/project_of_copies.sh"
+write_project "$work/big" $ext "$frames" "$work/big/project.zel"
+write_project "$work/small" gif "$frames" "$work/small/project.zel"
 echo "$frames frames of $(stat -c %s "$work/big/f1.$ext") bytes ($kind)"
 printf '[General]\r\nINI_GEN_TUTORIAL=Yes\r\n[File Locations]\r\nDefault Directory=%s\r\n' "$work" > "$work/home/kinetra.ini"
 

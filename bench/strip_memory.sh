@@ -24,18 +24,8 @@ case $kind in
     *) echo "unknown kind $kind"; exit 2 ;;
 esac
 project="$work/project.zel"
-{
-    printf 'Zel Title:   ZEL\r\nCode Base :   \r\nWidth :       100\r\nHeight :      100\r\n'
-    printf 'Center :      0\r\nRepeat :      0\r\nBG Color :    \r\nBG Image :    \r\nTiled  :      0\r\n'
-    printf 'TotalFrames: %d\r\n' "$frames"
-    i=1
-    while [ $i -le "$frames" ]; do
-        cp "$work/pics/one.$ext" "$work/pics/f$i.$ext"
-        printf 'Frame_%d :       %s\r\nStartPos_%d :    1\r\nURL_%d :         \r\n' $i "$work/pics/f$i.$ext" $i $i
-        printf 'Target_:%d :      0\r\nEffect_:%d :      0\r\nSpeed_:%d :      10\r\nRotate_:%d :      0\r\nDelay_:%d :      0\r\n' $i $i $i $i $i
-        i=$((i + 1))
-    done
-} > "$project"
+. "$here/project_of_copies.sh"
+write_project "$work/pics" "$ext" "$frames" "$project"
 rm "$work/pics/one.$ext"
 echo "$frames frames of $(stat -c %s "$work/pics/f1.$ext") bytes ($kind)"
 printf '[General]\r\nINI_GEN_TUTORIAL=Yes\r\n[File Locations]\r\nDefault Directory=%s\r\n' "$work" > "$work/home/kinetra.ini"
